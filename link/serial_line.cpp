@@ -1,8 +1,22 @@
 #include "link/serial_line.h"
 
+#include <chrono>
+
 namespace timerlink {
 
 namespace {
+
+// Every read asks for one byte, so each waits at most 1000 * 1 + 1000 ms.
+constexpr COMMTIMEOUTS kByteTimeouts{.ReadIntervalTimeout = 1000,
+                                     .ReadTotalTimeoutMultiplier = 1000,
+                                     .ReadTotalTimeoutConstant = 1000};
+constexpr DWORD kByteLimitMs = 2000;
+
+// The per-byte limit, cut short when less than that remains of the line's own bound.
+COMMTIMEOUTS TimeoutsWithin(DWORD remainingMs) {
+    if (remainingMs >= kByteLimitMs) return kByteTimeouts;
+    return COMMTIMEOUTS{.ReadTotalTimeoutConstant = remainingMs};
+}
 
 bool MeansPortExists(DWORD error) {
     // Access denied and the two "in use" codes come from a device that is there but that this
@@ -69,28 +83,46 @@ bool ConfigurePort(HANDLE port) {
     // Whatever refuses line settings is not a serial port: nothing may be written to it.
     if (!SetCommState(port, &dcb)) return false;
 
-    // Every read asks for one byte, so each waits at most 1000 * 1 + 1000 ms.
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 1000;
-    timeouts.ReadTotalTimeoutMultiplier = 1000;
-    timeouts.ReadTotalTimeoutConstant = 1000;
+    COMMTIMEOUTS timeouts = kByteTimeouts;
     SetCommTimeouts(port, &timeouts);
     return true;
 }
 
 CString ReadLine(HANDLE port) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kMaxReplyMs);
     CString line;
+    int received = 0;
+    bool shortened = false;  // the port's read limit is cut to what remains of the bound
+    auto endRead = [&](CString result) {
+        if (shortened) {
+            COMMTIMEOUTS timeouts = kByteTimeouts;
+            SetCommTimeouts(port, &timeouts);
+        }
+        return result;
+    };
     for (;;) {
+        const auto remaining =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // Out of time: a peer that trickles bytes, or a noisy line, cannot hold the read.
+        if (remaining <= 0) return endRead(CString());
+        const auto remainingMs = static_cast<DWORD>(remaining);
+        if (remainingMs < kByteLimitMs) {
+            COMMTIMEOUTS timeouts = TimeoutsWithin(remainingMs);
+            SetCommTimeouts(port, &timeouts);
+            shortened = true;
+        }
         char byte = 0;
         DWORD count = 0;
         ReadFile(port, &byte, 1, &count, nullptr);
         // Silence or a failed read abandons the whole line, even what had already arrived;
         // the late bytes then start the next reply.
-        if (count != 1) return CString();
-        if (byte == '\r') continue;
-        if (byte == '\n') return line;
-        if (line.GetLength() >= kMaxReplyLength) return CString();
-        line += byte;
+        if (count != 1) return endRead(CString());
+        if (byte == '\n') return endRead(line);
+        // Carriage returns are dropped from the line but not from the count: a stream of
+        // them is as much a runaway line as any other bytes.
+        if (++received > kMaxReplyLength) return endRead(CString());
+        if (byte != '\r') line += byte;
     }
 }
 

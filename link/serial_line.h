@@ -9,8 +9,13 @@
 
 namespace timerlink {
 
-// A reply line longer than this without a line feed is abandoned and reads as no answer.
+// A reply line of more bytes than this before its line feed, carriage returns included, is
+// abandoned and reads as no answer.
 inline constexpr int kMaxReplyLength = 1024;
+
+// No read of one reply line lasts longer than this, however the bytes trickle in: a line not
+// ended by then reads as no answer, and what arrives later starts the next reply.
+inline constexpr DWORD kMaxReplyMs = 4000;
 
 // Every port from COM1 to COM255 that exists, busy ones included, in probe order.
 std::vector<CString> DiscoverPorts();
@@ -25,7 +30,7 @@ OpenResult OpenPort(const CString& portName, HANDLE& handle);
 bool ConfigurePort(HANDLE port);
 
 // Reads one reply line: bytes up to LF, every CR dropped. Empty when nothing (or not all of
-// a line) arrived within the read limit.
+// a line) arrived within the read limit, or the line outgrew its length or time bound.
 CString ReadLine(HANDLE port);
 
 // Writes exactly the command's bytes (no terminator).

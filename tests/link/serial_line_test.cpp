@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"
@@ -53,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"ControlBytes", "\x11\x13\x03\xff\n", "\x11\x13\x03\xff"},
                     LineCase{"NulKept", std::string("X\0Y\n", 4), std::string("X\0Y", 3)},
                     LineCase{"LongestLine", std::string(1024, 'A') + "\n", std::string(1024, 'A')},
-                    LineCase{"TooLong", std::string(1025, 'A') + "\n", ""}),
+                    LineCase{"TooLong", std::string(1025, 'A') + "\n", ""},
+                    // Carriage returns count towards the length bound although they are dropped.
+                    LineCase{"CrLfAtTheBound", std::string(1023, 'A') + "\r\n",
+                             std::string(1023, 'A')},
+                    LineCase{"CrLfPastTheBound", std::string(1024, 'A') + "\r\n", ""},
+                    LineCase{"FloodOfCrs", std::string(2000, '\r') + "OK\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialLine, LineBeginningWithNulCountsAsEmpty) {
@@ -78,6 +84,24 @@ TEST_F(SerialLine, SilenceAfterPartialBytesAbandonsTheLineAndLateBytesStartTheNe
     EXPECT_GE(waited, 1900ms);
     line_.Send("0\n");
     EXPECT_STREQ(timerlink::ReadLine(port_), "0");
+}
+
+TEST_F(SerialLine, TricklingLineEndsAfterFourSecondsAndLateBytesStartTheNextReply) {
+    // Every gap is well inside the 2 s limit per byte, so only the line's overall bound ends it.
+    const auto start = std::chrono::steady_clock::now();
+    std::thread peer([&] {
+        for (const auto& [at, bytes] : {std::pair{200ms, "A"}, std::pair{1700ms, "B"},
+                                        std::pair{3200ms, "C"}, std::pair{5000ms, "D\n"}}) {
+            std::this_thread::sleep_until(start + at);
+            line_.Send(bytes);
+        }
+    });
+    EXPECT_STREQ(timerlink::ReadLine(port_), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 3900ms);
+    EXPECT_LT(waited, 5000ms);  // before the peer sent its last bytes
+    EXPECT_STREQ(timerlink::ReadLine(port_), "D");
+    peer.join();
 }
 
 TEST_F(SerialLine, VanishedDeviceEndsTheReadEmpty) {

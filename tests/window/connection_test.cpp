@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "tests/window/window_fixture.h"
 
 namespace windowtest {
@@ -223,6 +225,23 @@ TEST_F(Connection, SilentTimerIsReportedAndReleased) {
     });
     EXPECT_EQ(Timer().ReceivedBytes(), "VX");
     EXPECT_EQ(StoredPort(), "");
+}
+
+TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
+    // Each byte comes inside the 2 s limit per byte, but no line ends in time.
+    sim::Options options;
+    options.quirks.byteDelayMs = 1900;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        const auto start = std::chrono::steady_clock::now();
+        Connect(window);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Timer not responding on COM9"});
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        window.PressEscape();
+    });
+    EXPECT_EQ(Timer().ReceivedBytes(), "VX");
 }
 
 }  // namespace
