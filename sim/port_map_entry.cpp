@@ -2,27 +2,22 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <stdexcept>
 #include <system_error>
+
+#include "platform/basics/config_home.h"
 
 namespace fs = std::filesystem;
 
 namespace sim {
 
-fs::path PortMapDirectoryFromEnvironment() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (config != nullptr && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "/tmp") / ".config";
-    }
-    return base / "zelvora" / "ports";
-}
-
 void PortMapEntry::Publish(const std::string& comName, const std::string& device) {
-    const fs::path link = PortMapDirectoryFromEnvironment() / comName;
+    const auto directory = platform::basics::PortMapDirectory();
+    if (!directory) {
+        throw std::runtime_error("no configuration folder to publish " + comName +
+                                 " in: set HOME or XDG_CONFIG_HOME");
+    }
+    const fs::path link = *directory / comName;
     if (link != link_) Remove();
     fs::create_directories(link.parent_path());
     Place(link, device);

@@ -1,15 +1,12 @@
 #pragma once
 // The simulator's entry in the port map: a symbolic link
-// $XDG_CONFIG_HOME/zelvora/ports/<COM name> -> /dev/pts/N (XDG_CONFIG_HOME defaults to
-// ~/.config), through which the program finds the simulated timer by its COM name.
+// <port map directory>/<COM name> -> /dev/pts/N (platform/basics/config_home.h), through which
+// the program finds the simulated timer by its COM name.
 
 #include <filesystem>
 #include <string>
 
 namespace sim {
-
-// The port map directory of the current environment.
-std::filesystem::path PortMapDirectoryFromEnvironment();
 
 class PortMapEntry {
   public:
@@ -19,7 +16,8 @@ class PortMapEntry {
     ~PortMapEntry() { Remove(); }
 
     // Points <map>/<comName> at `device`, replacing a stale entry of that name. Creates the
-    // folders. Throws std::filesystem::filesystem_error when the link cannot be made.
+    // folders. Throws std::filesystem::filesystem_error when the link cannot be made, and
+    // std::runtime_error when the user has no configuration folder.
     void Publish(const std::string& comName, const std::string& device);
 
     // Points the entry at a device that cannot exist, as an adapter pulled out: done before

@@ -1,16 +1,15 @@
 #include "platform/afx/profile_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "platform/afx/ini_document.h"
+#include "platform/basics/config_home.h"
 
 namespace afx {
 namespace {
@@ -19,20 +18,6 @@ namespace fs = std::filesystem;
 
 // A store this large is not one this program wrote; refuse it rather than load it.
 constexpr off_t kMaxStoreSize = 1 << 20;
-
-fs::path ConfigHome() {
-    // Only an absolute XDG_CONFIG_HOME counts; anything else falls back to ~/.config.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return xdg;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return fs::path(home) / ".config";
-    }
-    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
-        return fs::path(user->pw_dir) / ".config";
-    }
-    return fs::path("/tmp") / ".config";
-}
 
 class Fd {
   public:
@@ -117,7 +102,9 @@ bool ReplaceFile(const fs::path& file, std::string_view text, mode_t mode) {
 }  // namespace
 
 fs::path ProfileStorePath(std::string_view company, std::string_view application) {
-    fs::path folder = ConfigHome();
+    const auto home = platform::basics::ConfigHome();
+    if (!home) return {};
+    fs::path folder = *home;
     if (!company.empty()) folder /= company;
     return folder / (std::string(application) + ".ini");
 }
@@ -126,6 +113,7 @@ std::optional<std::string> ReadProfileValue(const fs::path& file, std::string_vi
                                             std::string_view key) {
     std::string text;
     mode_t mode = 0;
+    if (file.empty()) return std::nullopt;
     if (ReadStore(file, text, mode) != ReadResult::Ok) return std::nullopt;
     return IniDocument::Parse(text).Get(section, key);
 }
@@ -134,6 +122,7 @@ bool WriteProfileValue(const fs::path& file, std::string_view section, std::stri
                        std::string_view value) {
     std::string text;
     mode_t mode = 0600;
+    if (file.empty()) return false;
     if (ReadStore(file, text, mode) == ReadResult::Failed) return false;
     IniDocument document = IniDocument::Parse(text);
     if (!document.Set(section, key, value)) return false;

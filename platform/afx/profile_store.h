@@ -1,6 +1,6 @@
 #pragma once
 // The per-user profile store: one INI file per application,
-// $XDG_CONFIG_HOME/<company>/<application>.ini (XDG_CONFIG_HOME defaults to ~/.config).
+// <config home>/<company>/<application>.ini (platform/basics/config_home.h).
 //
 // The location is worked out on every call, so a change of XDG_CONFIG_HOME takes effect at
 // once. Reading never fails: a missing, unreadable or garbled file has no entries. Writing
@@ -13,7 +13,8 @@
 
 namespace afx {
 
-// Without a company name the file sits directly in the configuration folder.
+// Without a company name the file sits directly in the configuration folder. Empty when the
+// user has no configuration folder: such a store has no entries and takes no values.
 std::filesystem::path ProfileStorePath(std::string_view company, std::string_view application);
 
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,

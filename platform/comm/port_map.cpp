@@ -2,15 +2,14 @@
 
 #include "platform/comm/port_map.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "platform/basics/config_home.h"
 
 namespace platform::comm {
 namespace fs = std::filesystem;
@@ -34,16 +33,6 @@ char Lower(char c) {
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-fs::path HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return {};
 }
 
 // "COM" and a number without leading zeros; 0 when the name is not of that form.
@@ -76,13 +65,13 @@ std::optional<std::string> DefaultDevice(std::string_view name) {
 // differs only in case; among the latter the first in text order wins, so the choice
 // never depends on directory order.
 std::optional<fs::path> FindMapEntry(std::string_view name) {
-    const fs::path dir = PortMapDirectory();
-    if (dir.empty()) {
+    const auto dir = basics::PortMapDirectory();
+    if (!dir) {
         return std::nullopt;
     }
     std::error_code ec;
     std::vector<fs::path> matches;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
         if (entry == name) {
             return it->path();
@@ -112,19 +101,6 @@ std::optional<std::string> DevicePath(std::string_view name) {
 }
 
 }  // namespace
-
-fs::path PortMapDirectory() {
-    fs::path base;
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else if (fs::path home = HomeDirectory(); !home.empty()) {
-        base = home / ".config";
-    } else {
-        return {};
-    }
-    return base / "zelvora" / "ports";
-}
 
 std::optional<std::string> ResolvePortName(const std::string& name) {
     if (name.empty()) {

@@ -13,6 +13,7 @@
 #include "sim/state_file.h"
 #include "tests/sim/host_port.h"
 #include "tests/support/config_home.h"
+#include "tests/support/scoped_env.h"
 
 namespace sim {
 namespace {
@@ -44,6 +45,19 @@ TEST_F(PtyTimerLinkTest, PublishesItsDeviceUnderTheComNameAndWithdrawsIt) {
     EXPECT_TRUE(timer_->DevicePath().starts_with("/dev/pts/"));
     timer_.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+}
+
+// With no XDG_CONFIG_HOME both sides fall back to the same folder under HOME, so the program
+// still finds the simulated timer by name.
+TEST_F(PtyTimerLinkTest, PublishesWhereTheProgramLooksWithoutXdgConfigHome) {
+    const test_support::ScopedEnv home("HOME", home_.Path().c_str());
+    const test_support::ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    Start();
+    EXPECT_EQ(fs::read_symlink(home_.Path() / ".config" / "zelvora" / "ports" / kPort),
+              fs::path(timer_->DevicePath()));
+    HostPort port(kPort);
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.Send("V"), kVersionLine1);
 }
 
 TEST_F(PtyTimerLinkTest, HearsExactlyTheHostsBytesAndItsCommands) {

@@ -18,18 +18,11 @@ ScopedConfigHome::ScopedConfigHome() {
         throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     }
     path_ = buffer.data();
-    if (const char* old = std::getenv("XDG_CONFIG_HOME"); old != nullptr) {
-        previous_ = old;
-    }
-    ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+    pointer_.emplace("XDG_CONFIG_HOME", path_.c_str());
 }
 
 ScopedConfigHome::~ScopedConfigHome() {
-    if (previous_) {
-        ::setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
+    pointer_.reset();
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scoped_env.h"
+
 namespace test_support {
 
 class ScopedConfigHome {
@@ -43,7 +45,7 @@ class ScopedConfigHome {
 
   private:
     std::filesystem::path path_;
-    std::optional<std::string> previous_;
+    std::optional<ScopedEnv> pointer_;  // XDG_CONFIG_HOME at path_
 };
 
 }  // namespace test_support

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,58 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::comm::PortMapDirectory;
 using platform::comm::ResolvePortName;
-
-// Sets or unsets one environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            previous_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
-struct DirectoryCase {
-    const char* xdg;  // nullptr: unset
-    const char* expected;
-    friend void PrintTo(const DirectoryCase& c, std::ostream* os) {
-        *os << (c.xdg != nullptr ? c.xdg : "(unset)");
-    }
-};
-
-class PortMapDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
-
-TEST_P(PortMapDirectoryTest, FollowsXdgConfigHomeElseHome) {
-    ScopedEnv home("HOME", "/home/racer");
-    ScopedEnv xdg("XDG_CONFIG_HOME", GetParam().xdg);
-    EXPECT_EQ(PortMapDirectory(), fs::path(GetParam().expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Environments, PortMapDirectoryTest,
-    ::testing::Values(DirectoryCase{"/srv/cfg", "/srv/cfg/zelvora/ports"},
-                      DirectoryCase{nullptr, "/home/racer/.config/zelvora/ports"},
-                      DirectoryCase{"", "/home/racer/.config/zelvora/ports"},
-                      // a relative value is not a valid base directory and is ignored
-                      DirectoryCase{"cfg", "/home/racer/.config/zelvora/ports"}));
 
 struct NameCase {
     const char* name;
