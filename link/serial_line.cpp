@@ -1,6 +1,10 @@
 #include "link/serial_line.h"
 
 #include <chrono>
+#include <string>
+
+#include "link/line_trace_record.h"
+#include "platform/comm/port_map.h"
 
 namespace timerlink {
 
@@ -31,6 +35,39 @@ HANDLE OpenDevice(const CString& portName) {
                        nullptr);
 }
 
+const char* TraceFailure(OpenResult result) {
+    switch (result) {
+        case OpenResult::Opened:
+            break;
+        case OpenResult::Busy:
+            return "busy";
+        case OpenResult::Absent:
+            return "absent";
+        case OpenResult::Denied:
+            return "permission denied";
+    }
+    return "";
+}
+
+void TraceOpen(const CString& portName, OpenResult result) {
+    if (!trace::Active()) return;
+    const auto device = platform::comm::ResolvePortName(std::string(portName.Text()));
+    trace::RecordOpen(portName.Text(), device ? *device : "no device", TraceFailure(result));
+}
+
+OpenResult ClassifyOpen(HANDLE handle) {
+    if (handle != INVALID_HANDLE_VALUE) return OpenResult::Opened;
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+            return OpenResult::Denied;
+        case ERROR_GEN_FAILURE:
+        case ERROR_SHARING_VIOLATION:
+            return OpenResult::Busy;
+        default:
+            return OpenResult::Absent;
+    }
+}
+
 }  // namespace
 
 std::vector<CString> DiscoverPorts() {
@@ -51,16 +88,9 @@ std::vector<CString> DiscoverPorts() {
 
 OpenResult OpenPort(const CString& portName, HANDLE& handle) {
     handle = OpenDevice(portName);
-    if (handle != INVALID_HANDLE_VALUE) return OpenResult::Opened;
-    switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED:
-            return OpenResult::Denied;
-        case ERROR_GEN_FAILURE:
-        case ERROR_SHARING_VIOLATION:
-            return OpenResult::Busy;
-        default:
-            return OpenResult::Absent;
-    }
+    const OpenResult result = ClassifyOpen(handle);
+    TraceOpen(portName, result);
+    return result;
 }
 
 bool ConfigurePort(HANDLE port) {
@@ -88,24 +118,35 @@ bool ConfigurePort(HANDLE port) {
     return true;
 }
 
-CString ReadLine(HANDLE port) {
+namespace {
+
+// The line as the program sees it, and every byte as it came, for the trace.
+struct RawLine {
+    ReplyLine reply;
+    std::string bytes;
+};
+
+RawLine ReadRawLine(HANDLE port) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kMaxReplyMs);
+    RawLine raw;
     CString line;
     int received = 0;
     bool shortened = false;  // the port's read limit is cut to what remains of the bound
-    auto endRead = [&](CString result) {
+    auto endRead = [&](LineEnd end) {
         if (shortened) {
             COMMTIMEOUTS timeouts = kByteTimeouts;
             SetCommTimeouts(port, &timeouts);
         }
-        return result;
+        raw.reply.end = end;
+        if (end == LineEnd::Complete) raw.reply.text = line;
+        return raw;
     };
     for (;;) {
         const auto remaining =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         // Out of time: a peer that trickles bytes, or a noisy line, cannot hold the read.
-        if (remaining <= 0) return endRead(CString());
+        if (remaining <= 0) return endRead(LineEnd::TooSlow);
         const auto remainingMs = static_cast<DWORD>(remaining);
         if (remainingMs < kByteLimitMs) {
             COMMTIMEOUTS timeouts = TimeoutsWithin(remainingMs);
@@ -114,27 +155,90 @@ CString ReadLine(HANDLE port) {
         }
         char byte = 0;
         DWORD count = 0;
-        ReadFile(port, &byte, 1, &count, nullptr);
-        // Silence or a failed read abandons the whole line, even what had already arrived;
-        // the late bytes then start the next reply.
-        if (count != 1) return endRead(CString());
-        if (byte == '\n') return endRead(line);
+        // A failed read is the kernel saying the device is gone; silence is no failure.
+        if (!ReadFile(port, &byte, 1, &count, nullptr)) return endRead(LineEnd::Lost);
+        // Silence abandons the whole line, even what had already arrived; the late bytes
+        // then start the next reply.
+        if (count != 1) return endRead(shortened ? LineEnd::TooSlow : LineEnd::Silent);
         // Carriage returns are dropped from the line but not from the count: a stream of
         // them is as much a runaway line as any other bytes.
-        if (++received > kMaxReplyLength) return endRead(CString());
+        if (byte != '\n' && ++received > kMaxReplyLength) return endRead(LineEnd::Overlong);
+        raw.bytes += byte;
+        if (byte == '\n') return endRead(LineEnd::Complete);
         if (byte != '\r') line += byte;
     }
 }
 
-void WriteCommand(HANDLE port, const CString& command) {
+const char* TraceEnding(LineEnd end) {
+    switch (end) {
+        case LineEnd::Complete:
+            break;
+        case LineEnd::Silent:
+            return "no reply within 2 s";
+        case LineEnd::Overlong:
+            return "line abandoned at 1024 bytes";
+        case LineEnd::TooSlow:
+            return "line not ended within 4 s";
+        case LineEnd::Lost:
+            return "the line is lost";
+    }
+    return "";
+}
+
+// The command's bytes, and why they did not all go out ("" when they did).
+const char* WriteRaw(HANDLE port, const CString& command, bool& lost) {
     DWORD written = 0;
-    WriteFile(port, command.Bytes().data(), static_cast<DWORD>(command.GetLength()), &written,
-              nullptr);
+    lost = false;
+    if (WriteFile(port, command.Bytes().data(), static_cast<DWORD>(command.GetLength()), &written,
+                  nullptr))
+        return "";
+    // Only a timer that stopped reading runs the write out of time; the rest is a dead line.
+    lost = GetLastError() != ERROR_TIMEOUT;
+    return lost ? "not sent: the line is lost" : "not sent: the timer does not take bytes";
+}
+
+}  // namespace
+
+ReplyLine ReadReplyLine(HANDLE port) {
+    RawLine raw = ReadRawLine(port);
+    if (trace::Active())
+        trace::RecordRead(trace::Clock::now(), raw.bytes, TraceEnding(raw.reply.end));
+    return raw.reply;
+}
+
+CString ReadLine(HANDLE port) {
+    return ReadReplyLine(port).text;
+}
+
+bool WriteCommand(HANDLE port, const CString& command) {
+    const auto sentAt = trace::Clock::now();
+    bool lost = false;
+    const char* failure = WriteRaw(port, command, lost);
+    if (trace::Active()) trace::RecordSent(sentAt, command.Text(), failure);
+    return *failure == '\0';
+}
+
+ReplyLine SendForReply(HANDLE port, const CString& command) {
+    const auto sentAt = trace::Clock::now();
+    bool lost = false;
+    const char* failure = WriteRaw(port, command, lost);
+    RawLine raw;
+    if (*failure == '\0') {
+        raw = ReadRawLine(port);
+    } else {
+        raw.reply.end = lost ? LineEnd::Lost : LineEnd::Silent;
+    }
+    // Written down only now that the exchange is over, so that no reply waits on the file.
+    if (trace::Active()) {
+        trace::RecordSent(sentAt, command.Text(), failure);
+        if (*failure == '\0')
+            trace::RecordRead(trace::Clock::now(), raw.bytes, TraceEnding(raw.reply.end));
+    }
+    return raw.reply;
 }
 
 CString SendCommand(HANDLE port, const CString& command) {
-    WriteCommand(port, command);
-    return ReadLine(port);
+    return SendForReply(port, command).text;
 }
 
 }  // namespace timerlink

@@ -29,14 +29,31 @@ OpenResult OpenPort(const CString& portName, HANDLE& handle);
 // Returns false when the handle is not a serial port.
 bool ConfigurePort(HANDLE port);
 
+// How the reading of a reply line ended.
+enum class LineEnd {
+    Complete,  // a line feed arrived
+    Silent,    // the read limit passed with nothing more
+    Overlong,  // more than kMaxReplyLength bytes without a line feed
+    TooSlow,   // bytes kept coming, but no line feed within kMaxReplyMs
+    Lost,      // the kernel reports the device gone (or the handle is not open)
+};
+
+struct ReplyLine {
+    CString text;  // every CR dropped, no LF; empty unless the line is Complete
+    LineEnd end = LineEnd::Complete;
+};
+
 // Reads one reply line: bytes up to LF, every CR dropped. Empty when nothing (or not all of
 // a line) arrived within the read limit, or the line outgrew its length or time bound.
+ReplyLine ReadReplyLine(HANDLE port);
 CString ReadLine(HANDLE port);
 
-// Writes exactly the command's bytes (no terminator).
-void WriteCommand(HANDLE port, const CString& command);
+// Writes exactly the command's bytes (no terminator). False when not every byte went out.
+bool WriteCommand(HANDLE port, const CString& command);
 
-// Writes the command, then reads the reply line that follows.
+// Writes the command, then reads the reply line that follows. A command that could not be
+// written gets no read: its reply is empty and Lost when the device is gone, else Silent.
+ReplyLine SendForReply(HANDLE port, const CString& command);
 CString SendCommand(HANDLE port, const CString& command);
 
 }  // namespace timerlink

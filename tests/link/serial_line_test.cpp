@@ -78,7 +78,9 @@ TEST_F(SerialLine, OnlyTheFirstLineIsReadAndTheRestWaits) {
 TEST_F(SerialLine, SilenceAfterPartialBytesAbandonsTheLineAndLateBytesStartTheNext) {
     line_.Send("F1");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_STREQ(timerlink::ReadLine(port_), "");
+    const timerlink::ReplyLine reply = timerlink::ReadReplyLine(port_);
+    EXPECT_STREQ(reply.text, "");
+    EXPECT_EQ(reply.end, timerlink::LineEnd::Silent);
     const auto waited = std::chrono::steady_clock::now() - start;
     // The read limit is 2 s per byte; the line is given up after one silent read.
     EXPECT_GE(waited, 1900ms);
@@ -96,7 +98,9 @@ TEST_F(SerialLine, TricklingLineEndsAfterFourSecondsAndLateBytesStartTheNextRepl
             line_.Send(bytes);
         }
     });
-    EXPECT_STREQ(timerlink::ReadLine(port_), "");
+    const timerlink::ReplyLine reply = timerlink::ReadReplyLine(port_);
+    EXPECT_STREQ(reply.text, "");
+    EXPECT_EQ(reply.end, timerlink::LineEnd::TooSlow);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 3900ms);
     EXPECT_LT(waited, 5000ms);  // before the peer sent its last bytes
@@ -104,11 +108,26 @@ TEST_F(SerialLine, TricklingLineEndsAfterFourSecondsAndLateBytesStartTheNextRepl
     peer.join();
 }
 
-TEST_F(SerialLine, VanishedDeviceEndsTheReadEmpty) {
+TEST_F(SerialLine, VanishedDeviceEndsTheReadEmptyAndSaysTheLineIsLost) {
     line_.Send("T0");
     line_.CloseMaster();
-    EXPECT_STREQ(timerlink::ReadLine(port_), "");
-    EXPECT_STREQ(timerlink::SendCommand(port_, "T?"), "");
+    const auto start = std::chrono::steady_clock::now();
+    const timerlink::ReplyLine reply = timerlink::ReadReplyLine(port_);
+    EXPECT_STREQ(reply.text, "");
+    EXPECT_EQ(reply.end, timerlink::LineEnd::Lost);
+    EXPECT_EQ(timerlink::SendForReply(port_, "T?").end, timerlink::LineEnd::Lost);
+    EXPECT_FALSE(timerlink::WriteCommand(port_, "X"));
+    // The kernel said so at once: no read limit was waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST_F(SerialLine, CompleteAndOverlongLinesSayHowTheyEnded) {
+    line_.Send("F1\r\n" + std::string(1025, 'A') + "\n");
+    EXPECT_EQ(timerlink::ReadReplyLine(port_).end, timerlink::LineEnd::Complete);
+    const timerlink::ReplyLine overlong = timerlink::ReadReplyLine(port_);
+    EXPECT_EQ(overlong.end, timerlink::LineEnd::Overlong);
+    EXPECT_STREQ(overlong.text, "");
+    EXPECT_TRUE(timerlink::WriteCommand(port_, "X"));
 }
 
 TEST_F(SerialLine, SendCommandWritesExactlyTheCommandBytes) {
