@@ -1,10 +1,11 @@
 # Entry points for people and CI. CMake does the building; see CMakePresets.json.
 BUILD := build
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure test demo asan bench clean
+.PHONY: all deps configure test demo asan bench install package clean
 
 all: configure
-	cmake --build --preset default -j 2
+	cmake --build --preset default -j 2 --target programs
 
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default >/dev/null
@@ -12,7 +13,8 @@ configure:
 deps:
 	@tools/install-deps
 
-test: deps all
+test: deps configure
+	cmake --build --preset default -j 2
 	ctest --preset default
 
 demo: deps all
@@ -23,8 +25,18 @@ asan:
 	cmake --build --preset asan -j 2
 	ctest --preset asan
 
-bench: all
+bench: configure
+	cmake --build --preset default -j 2
 	@tools/bench
+
+# make install PREFIX=/usr DESTDIR=/tmp/stage; CMake places nothing outside $(DESTDIR).
+install: configure
+	cmake --build --preset default -j 2 --target programs desktop_files
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: configure
+	cmake --build --preset default -j 2 --target programs desktop_files
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

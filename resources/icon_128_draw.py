@@ -8,7 +8,7 @@ Run it again after changing the picture: python3 resources/icon_128_draw.py
 import math
 import pathlib
 
-SIZES = (16, 32, 48, 128)
+SIZES = (16, 32, 48, 128, 256)  # 256 for the desktop's launcher icon
 PALETTE = [  # (key, colour); order is the painting priority, last wins
     (" ", "None"),
     ("s", "#9AA3AD"),  # crown and side button, silver
@@ -125,9 +125,10 @@ def main():
     parts.append("}  // namespace")
     parts.append("")
     parts.append("extern const afx::IconResource kIcon128;")
-    images = ", ".join(f"{{{s}, kStopwatch{s}}}" for s in SIZES)
-    parts.append("const afx::IconResource kIcon128{")
-    parts.append(f"    128, {{{images}}}}};")
+    parts.append("const afx::IconResource kIcon128{128,")
+    parts.append("                                 {")
+    parts += [f"                                     {{{s}, kStopwatch{s}}}," for s in SIZES]
+    parts.append("                                 }};")
     (here / "icon_128.cpp").write_text("\n".join(parts) + "\n")
 
 

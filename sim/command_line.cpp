@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "program_info/program_info.h"
+
 namespace sim {
 namespace {
 
@@ -25,6 +27,7 @@ enum Option {
     kCut,
     kTrickle,
     kHelp,
+    kVersion,
 };
 
 const option kLongOptions[] = {
@@ -44,6 +47,7 @@ const option kLongOptions[] = {
     {"cut", required_argument, nullptr, kCut},
     {"trickle", required_argument, nullptr, kTrickle},
     {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,10 +68,11 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
     Options& options = line.options;
     Quirks& quirks = options.quirks;
     options.paced = true;
-    optind = 1;
+    optind = 0;  // 0, not 1: also forgets a bundle of short options left half read
     opterr = 0;
     int code = 0;
-    while ((code = getopt_long(argc, argv, "h", kLongOptions, nullptr)) != -1) {
+    // The leading ':' tells a missing argument (':') from an unknown option ('?').
+    while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
         int count = 0;
         const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
                                 code == kCloseAfter || code == kTrickle;
@@ -125,13 +130,16 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
             case kHelp:
                 line.help = true;
                 break;
-            default:
-                line.error = std::string("unknown or incomplete option: ") + argv[optind - 1];
+            case kVersion:
+                line.version = true;
+                break;
+            default:  // ':' or '?'
+                line.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
                 return line;
         }
     }
     if (optind < argc) {
-        line.error = std::string("unexpected argument: ") + argv[optind];
+        line.error = std::string("unexpected argument '") + argv[optind] + "'";
     } else if (!IsComName(line.portName)) {
         line.error = "not a port name: " + line.portName;
     }
@@ -160,7 +168,8 @@ Misbehaviours:
   --close-after N          answer N commands, then drop the line at the next byte
   --cut CMD                reply to CMD (or *) lacks its line feed; repeatable
   --trickle MS             wait MS milliseconds before each byte sent
-  -h, --help               show this text
+  -h, --help               show this text and exit
+      --version            show the version and exit
 )";
 }
 

@@ -11,6 +11,7 @@ struct CommandLine {
     Options options;
     std::string portName = "COM9";
     bool help = false;
+    bool version = false;
     std::string error;  // set when the arguments cannot be used
 };
 

@@ -6,18 +6,28 @@
 #include <exception>
 #include <iostream>
 
+#include "program_info/program_info.h"
 #include "sim/command_line.h"
 #include "sim/pty_timer.h"
 
+namespace {
+constexpr const char* kProgram = "zelvora-sim";
+}
+
 int main(int argc, char* argv[]) {
     const sim::CommandLine line = sim::ParseCommandLine(argc, argv);
+    // As GNU programs do, --help and --version met before a fault in the line are obeyed.
     if (line.help) {
-        std::cout << sim::Usage(argv[0]);
+        std::cout << sim::Usage(kProgram);
+        return 0;
+    }
+    if (line.version) {
+        std::cout << program_info::VersionText(kProgram);
         return 0;
     }
     if (!line.error.empty()) {
-        std::cerr << argv[0] << ": " << line.error << "\n" << sim::Usage(argv[0]);
-        return 2;
+        std::cerr << program_info::UsageErrorText(kProgram, line.error);
+        return program_info::kUsageError;
     }
 
     // Blocked before the serving thread starts, so that only sigwait below sees them.
@@ -37,7 +47,7 @@ int main(int argc, char* argv[]) {
         int received = 0;
         sigwait(&stopSignals, &received);
     } catch (const std::exception& error) {
-        std::cerr << argv[0] << ": " << error.what() << "\n";
+        std::cerr << kProgram << ": " << error.what() << "\n";
         return 1;
     }
     return 0;

@@ -74,9 +74,11 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_EQ(q.byteDelayMs, 150);
 }
 
-TEST(CommandLineTest, HelpIsRecognised) {
+TEST(CommandLineTest, HelpAndVersionAreRecognised) {
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+    EXPECT_FALSE(Parse({"--help"}).version);
 }
 
 class BadCommandLineTest : public testing::TestWithParam<std::vector<std::string>> {};

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
+#include "program_info/program_info.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ bool DisplayReachable() {
 wxIMPLEMENT_APP_NO_MAIN(ZelvoraApp);
 
 int main(int argc, char** argv) {
+    const afx::wx::ProgramOptions options = afx::wx::ReadProgramOptions(argc, argv);
+    // As GNU programs do, --help and --version met before a fault in the line are obeyed.
+    if (options.help) {
+        std::fputs(afx::wx::ProgramUsage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (options.version) {
+        std::fputs(program_info::VersionText("zelvora").c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (!options.error.empty()) {
+        std::fputs(program_info::UsageErrorText("zelvora", options.error).c_str(), stderr);
+        return program_info::kUsageError;
+    }
     if (!DisplayReachable()) return EXIT_FAILURE;
-    return wxEntry(argc, argv);
+    // The options are ours: the toolkit sees the program's name alone.
+    int toolkitArgc = 1;
+    return wxEntry(toolkitArgc, argv);
 }

@@ -1,0 +1,30 @@
+# How a program of the project is installed, the same way for each:
+#
+#   zelvora_install_program(<target> MAN_PAGE <name>.<section>.in)
+#
+# installs <target> into bin/ and its man page into share/man/man<section>/, with
+# @PROJECT_VERSION@ and @ZELVORA_RELEASE_DATE@ filled in. With the tests built, it also adds
+# the test man_page.<target>: the page and the program's --help name the same options, so the
+# two cannot drift apart unnoticed.
+include(GNUInstallDirs)
+
+function(zelvora_install_program target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAN_PAGE" "")
+    if(NOT arg_MAN_PAGE)
+        message(FATAL_ERROR "zelvora_install_program(${target}): a MAN_PAGE is needed")
+    endif()
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+    get_filename_component(page ${arg_MAN_PAGE} NAME_WLE)
+    string(REGEX MATCH "[^.]+$" section ${page})
+    set(built ${CMAKE_CURRENT_BINARY_DIR}/${page})
+    configure_file(${arg_MAN_PAGE} ${built} @ONLY)
+    install(FILES ${built} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+
+    if(ZELVORA_BUILD_TESTS)
+        add_test(NAME man_page.${target}
+                 COMMAND ${Python3_EXECUTABLE}
+                         ${PROJECT_SOURCE_DIR}/tests/programs/man_page_matches_help.py
+                         $<TARGET_FILE:${target}> ${built})
+    endif()
+endfunction()

@@ -1,0 +1,29 @@
+#pragma once
+// What each program prints about itself, the same way in every program of the project:
+// `NAME --version` and the two lines for a command line that cannot be used.
+
+#include <string>
+#include <string_view>
+
+namespace program_info {
+
+// The project's version, as set in the top CMakeLists.txt (e.g. "1.23").
+const char* Version();
+
+// The --version text: "NAME VERSION" and a line feed.
+std::string VersionText(std::string_view program);
+
+// What a program prints to stderr before exiting with kUsageError: the problem on one line,
+// then where to read the usage, e.g. "zelvora: unknown option '--bogus'" and
+// "Try 'zelvora --help'.".
+std::string UsageErrorText(std::string_view program, std::string_view problem);
+
+// The problem getopt_long reported, as UsageErrorText takes it: call it when getopt_long
+// returned ':' or '?' (the option string must begin with ':'), with argv[optind - 1] as word.
+// Long options must have values above 255, so that they are told from short ones.
+std::string OptionProblem(int code, int optopt, const char* word);
+
+// Exit statuses shared by the programs' command lines.
+inline constexpr int kUsageError = 2;
+
+}  // namespace program_info

@@ -1,0 +1,70 @@
+"""What an install holds, relative to its prefix, and checks shared by the install and package
+tests."""
+import os
+import re
+import struct
+import subprocess
+import zlib
+
+APP_ID = "org.zelvora.Zelvora"
+ICON_SIZES = (16, 32, 48, 128, 256)
+DESKTOP_ENTRY = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+FILES = [
+    "bin/zelvora",
+    "bin/zelvora-sim",
+    DESKTOP_ENTRY,
+    METAINFO,
+    "share/man/man1/zelvora.1",
+    "share/man/man1/zelvora-sim.1",
+] + [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
+
+
+def icon(size):
+    return f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
+
+
+def decode_png(path):
+    """(width, height, rows of (r, g, b, a) pixels) of an 8-bit RGBA PNG without filters."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    pos, chunks = 8, {}
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunks.setdefault(kind, b"")
+        chunks[kind] += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    width, height, depth, colour = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
+    assert (depth, colour) == (8, 6), f"{path}: not 8-bit RGBA"
+    raw = zlib.decompress(chunks[b"IDAT"])
+    stride = 1 + 4 * width
+    rows = []
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        assert line[0] == 0, f"{path}: row {y} is filtered"
+        rows.append([tuple(line[1 + 4 * x:5 + 4 * x]) for x in range(width)])
+    return width, height, rows
+
+
+def window_icon(source_dir, size):
+    """The image of the window's icon 128 at size, in RGBA rows, read from its XPM text."""
+    text = open(os.path.join(source_dir, "resources/icon_128.cpp"), encoding="utf-8").read()
+    body = re.search(r"kStopwatch%d\[\] = \{(.*?)\};" % size, text, re.S).group(1)
+    lines = re.findall(r'"([^"]*)"', body)
+    width, height, colours, per_pixel = map(int, lines[0].split())
+    palette = {}
+    for line in lines[1:1 + colours]:
+        value = line.split()[-1]
+        palette[line[:per_pixel]] = ((0, 0, 0, 0) if value == "None" else
+                                     tuple(int(value[i:i + 2], 16) for i in (1, 3, 5)) + (255,))
+    return [[palette[row[x:x + per_pixel]] for x in range(0, width * per_pixel, per_pixel)]
+            for row in lines[1 + colours:1 + colours + height]]
+
+
+def validate(root):
+    """Runs the desktop's own validators on the entry and the metainfo under root."""
+    for command in (["desktop-file-validate", os.path.join(root, DESKTOP_ENTRY)],
+                    ["appstreamcli", "validate", "--no-net", os.path.join(root, METAINFO)]):
+        result = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            raise AssertionError(f"{' '.join(command)}:\n{result.stdout}{result.stderr}")

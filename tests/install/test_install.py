@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""An install into a scratch prefix, directly and staged with DESTDIR, holds the programs, the
+launcher, its icons drawn from the window's icon, the metainfo and the man pages, and the
+desktop's validators accept the launcher and the metainfo."""
+import os
+import subprocess
+import tempfile
+import unittest
+
+import installed_files as installed
+
+BUILD = os.environ["ZELVORA_BUILD_DIR"]
+SOURCE = os.environ["ZELVORA_SOURCE_DIR"]
+VERSION = os.environ["ZELVORA_VERSION"]
+
+
+def install(prefix, destdir=None):
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)
+    if destdir:
+        env["DESTDIR"] = destdir
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], env=env, check=True,
+                   capture_output=True, timeout=120)
+
+
+class InstallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="zelvora-install-")
+        cls.prefix = os.path.join(cls.scratch.name, "prefix")
+        install(cls.prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_every_file_is_installed(self):
+        for path in installed.FILES:
+            with self.subTest(path=path):
+                self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)))
+        for program in ("bin/zelvora", "bin/zelvora-sim"):
+            self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK))
+
+    def test_staged_install_lands_under_destdir_only(self):
+        stage = os.path.join(self.scratch.name, "stage")
+        install("/opt/zelvora", destdir=stage)
+        for path in installed.FILES:
+            with self.subTest(path=path):
+                self.assertTrue(os.path.isfile(os.path.join(stage, "opt/zelvora", path)))
+        self.assertFalse(os.path.exists("/opt/zelvora/bin/zelvora-sim"))
+
+    def test_validators_accept_the_launcher_and_the_metainfo(self):
+        installed.validate(self.prefix)
+
+    def test_metainfo_carries_the_version(self):
+        text = open(os.path.join(self.prefix, installed.METAINFO), encoding="utf-8").read()
+        self.assertIn(f'<release version="{VERSION}"', text)
+
+    def test_icons_are_the_window_icon_at_each_size(self):
+        for size in installed.ICON_SIZES:
+            with self.subTest(size=size):
+                width, height, rows = installed.decode_png(
+                    os.path.join(self.prefix, installed.icon(size)))
+                self.assertEqual((width, height), (size, size))
+                self.assertEqual(rows, installed.window_icon(SOURCE, size))
+
+    def test_installed_programs_run(self):
+        result = subprocess.run([os.path.join(self.prefix, "bin/zelvora-sim"), "--version"],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.stdout, f"zelvora-sim {VERSION}\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""zelvora and zelvora-sim on the command line, GNU style: --help and --version on stdout with
+exit 0 before any window or line is opened, and a short two-line refusal with exit 2."""
+import os
+import subprocess
+import unittest
+
+VERSION = os.environ["ZELVORA_VERSION"]
+PROGRAMS = {name: os.environ[var] for name, var in
+            (("zelvora", "ZELVORA_BIN"), ("zelvora-sim", "ZELVORA_SIM_BIN")) if var in os.environ}
+
+
+def run(program, *args, display=None):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    if display:
+        env["DISPLAY"] = display
+    # A private config home: nothing a run might publish or store reaches the user's.
+    env["XDG_CONFIG_HOME"] = os.path.join(os.environ.get("TMPDIR", "/tmp"), "zelvora-cli-test")
+    return subprocess.run([PROGRAMS[program], *args], env=env, capture_output=True, text=True,
+                          timeout=30)
+
+
+def refusal(program, problem):
+    return f"{program}: {problem}\nTry '{program} --help'.\n"
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_help_and_version_need_no_display(self):
+        # A display that does not exist: any attempt to reach it would fail the run.
+        for program in PROGRAMS:
+            for display in (None, ":31999"):
+                for args, first_line in ((["--help"], f"Usage: {program} [OPTION]..."),
+                                         (["-h"], f"Usage: {program} [OPTION]..."),
+                                         (["--version"], f"{program} {VERSION}")):
+                    with self.subTest(program=program, args=args, display=display):
+                        result = run(program, *args, display=display)
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        self.assertEqual(result.stdout.splitlines()[0], first_line)
+                        self.assertEqual(result.stderr, "")
+
+    def test_refused_command_lines_exit_2_with_two_lines(self):
+        cases = [
+            (["--bogus"], "unknown option '--bogus'"),
+            (["--bogus=1"], "unknown option '--bogus=1'"),
+            (["-x"], "unknown option '-x'"),
+            (["--version=2"], "option '--version' takes no argument"),
+            (["stray"], "unexpected argument 'stray'"),
+        ]
+        sim_only = [
+            (["--port"], "option '--port' needs an argument"),
+            (["--stop-after", "x"], "not a count: x"),
+        ]
+        for program in PROGRAMS:
+            for args, problem in cases + (sim_only if program == "zelvora-sim" else []):
+                with self.subTest(program=program, args=args):
+                    result = run(program, *args)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stdout, "")
+                    self.assertEqual(result.stderr, refusal(program, problem))
+
+    def test_help_or_version_before_a_fault_is_obeyed(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                result = run(program, "--version", "--bogus")
+                self.assertEqual((result.returncode, result.stdout), (0, f"{program} {VERSION}\n"))
+
+    @unittest.skipUnless("zelvora" in PROGRAMS, "zelvora is not built")
+    def test_window_without_display_says_so_in_one_line(self):
+        result = run("zelvora")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr,
+                         "zelvora: cannot open a window: no display (DISPLAY is not set)\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
