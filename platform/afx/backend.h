@@ -18,8 +18,9 @@ class DialogSink {
     // The window and its controls exist. Returns true when the backend should put the focus
     // on the first enabled tab stop (false: the dialog placed the focus itself).
     virtual bool OnPeerInit() = 0;
-    // A push button was clicked (IDOK for Enter with no push button focused; IDCANCEL for
-    // Escape, the close box, or the button with id 2).
+    // A push button or check box was clicked, or a key stood for a click (Enter for the
+    // focused or default button, else IDOK; Escape and the close box for IDCANCEL). What each
+    // key means is decided in dialog_manager.h.
     virtual void OnPeerCommand(int id) = 0;
     // F1.
     virtual void OnPeerHelp() = 0;

@@ -11,6 +11,11 @@
 
 #include "platform/afx/backend.h"
 
+namespace afx {
+struct ControlState;
+struct DialogAction;
+}  // namespace afx
+
 namespace afx::headless {
 
 struct MessageBoxRecord {
@@ -65,8 +70,8 @@ class HeadlessDialog : public DialogPeer {
     // field refuses text with anything but digits (SetControlText stands in for a paste).
     bool Type(int id, const std::string& text);  // replaces an edit's or combo's text
     bool Tick(int id, bool checked);             // sets a check box (a change notifies)
-    bool Click(int id);                          // clicks an enabled push button
-    void PressEnter();                           // clicks the focused push button, else OK
+    bool Click(int id);  // clicks an enabled push button or check box (which flips)
+    void PressEnter();   // the focused push button, else the default button, else OK
     void PressEscape();                          // Cancel
     void CloseBox();                             // the title bar's close button: Cancel
     void PressTab(bool backwards = false);
@@ -124,9 +129,8 @@ class HeadlessDialog : public DialogPeer {
     };
     Control* Find(int id);
     const Control* Find(int id) const;
-    bool ClickAt(size_t index);
-    void Toggle(Control& control);
-    void FocusByKeyboard(size_t index);
+    std::vector<ControlState> States() const;
+    bool Carry(const DialogAction& action);  // false when the action was not the dialog's
 
     HeadlessBackend& backend_;
     const DialogTemplate& template_;

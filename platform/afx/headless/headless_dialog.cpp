@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/afx/cstring.h"
 #include "platform/afx/dialog.h"
-#include "platform/afx/headless/control_rules.h"
+#include "platform/afx/dialog_manager.h"
 #include "platform/afx/headless/headless_backend.h"
 
 namespace afx::headless {
@@ -54,9 +55,8 @@ int HeadlessDialog::RunModal() {
     backend_.current_ = this;
     ended_ = false;
     if (sink_.OnPeerInit() && !ended_) {
-        // The first enabled tab stop, as a Tab from nowhere would find it.
         focusIndex_ = -1;
-        PressTab();
+        Carry(FirstFocus(States()));
     }
     // A copy: the driver may replace itself for a dialog it opens.
     if (const auto driver = backend_.driver_; !ended_ && driver) driver(*this);
@@ -140,8 +140,8 @@ void HeadlessDialog::EnableControl(int id, bool enable) {
     Control* control = Find(id);
     if (control == nullptr) return;
     control->enabled = enable;
-    // As in the real windows: a control that is disabled hands the focus on, as Tab would.
-    if (!enable && focusIndex_ == static_cast<int>(control - controls_.data())) PressTab();
+    const int index = static_cast<int>(control - controls_.data());
+    if (!enable && focusIndex_ == index) Carry(DisableFocused(States(), index));
 }
 
 bool HeadlessDialog::IsControlEnabled(int id) const {
@@ -170,11 +170,7 @@ int HeadlessDialog::ComboAddString(int id, const std::string& text) {
     if ((control->tmpl.style & kStyleSort) != 0) {
         position = std::upper_bound(
             items.begin(), items.end(), text, [](const std::string& a, const std::string& b) {
-                return std::lexicographical_compare(
-                    a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                        return static_cast<unsigned char>(FoldCase(x)) <
-                               static_cast<unsigned char>(FoldCase(y));
-                    });
+                return CString(a).CompareNoCase(b.c_str()) < 0;
             });
     }
     const auto inserted = items.insert(position, text);  // may move the list

@@ -1,10 +1,12 @@
 // The person at the headless window: typing, ticking, clicking, and the dialog keyboard
-// (Enter, Escape, Tab order, mnemonics, F1), each acting as it would on a real dialog.
+// (Enter, Escape, Tab order, mnemonics, F1). What each key and click means is the dialog
+// manager's decision; this file carries it out on the controls held in memory.
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/afx/dialog.h"
-#include "platform/afx/headless/control_rules.h"
+#include "platform/afx/dialog_manager.h"
 #include "platform/afx/headless/headless_backend.h"
 
 namespace afx::headless {
@@ -36,85 +38,45 @@ bool HeadlessDialog::Tick(int id, bool checked) {
         control->tmpl.kind != ControlKind::CheckBox) {
         return false;
     }
-    focusIndex_ = static_cast<int>(control - controls_.data());
-    const int state = checked ? 1 : 0;
-    if (control->check != state) Toggle(*control);
-    return true;
+    const int index = static_cast<int>(control - controls_.data());
+    if (control->check == (checked ? 1 : 0)) {
+        focusIndex_ = index;  // the mouse lands on it, but the tick stays as it is
+        return true;
+    }
+    return Carry(ClickControl(States(), index));
 }
 
 bool HeadlessDialog::Click(int id) {
-    Control* control = Find(id);
+    const Control* control = Find(id);
     if (ended_ || control == nullptr) return false;
-    return ClickAt(static_cast<size_t>(control - controls_.data()));
+    return Carry(ClickControl(States(), static_cast<int>(control - controls_.data())));
 }
 
 void HeadlessDialog::PressEnter() {
-    if (ended_) return;
-    if (focusIndex_ >= 0 && ClickAt(static_cast<size_t>(focusIndex_))) return;
-    // No push button has the focus: the default button, or OK when there is none.
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if ((controls_[i].tmpl.style & kStyleDefault) != 0 && ClickAt(i)) return;
-    }
-    sink_.OnPeerCommand(IDOK);
+    if (!ended_) Carry(PressKey(States(), focusIndex_, DialogKey::Enter));
 }
 
 void HeadlessDialog::PressEscape() {
+    if (!ended_) Carry(PressKey(States(), focusIndex_, DialogKey::Escape));
+}
+
+// The title bar's close button is no key, but asks the same of the dialog.
+void HeadlessDialog::CloseBox() {
     if (!ended_) sink_.OnPeerCommand(IDCANCEL);
 }
 
-void HeadlessDialog::CloseBox() {
-    PressEscape();
-}
-
 void HeadlessDialog::PressTab(bool backwards) {
-    if (ended_ || controls_.empty()) return;
-    const int count = static_cast<int>(controls_.size());
-    int index = focusIndex_ >= 0 ? focusIndex_ : (backwards ? 0 : count - 1);
-    for (int step = 0; step < count; ++step) {
-        index = (index + (backwards ? count - 1 : 1)) % count;
-        const Control& control = controls_[static_cast<size_t>(index)];
-        if (TakesFocus(control.tmpl.kind) && control.enabled &&
-            (control.tmpl.style & kStyleTabStop) != 0) {
-            FocusByKeyboard(static_cast<size_t>(index));
-            return;
-        }
+    if (!ended_) {
+        Carry(PressKey(States(), focusIndex_, backwards ? DialogKey::ShiftTab : DialogKey::Tab));
     }
 }
 
-// The search starts after the focused control, so a letter shared by several controls moves
-// from one to the next.
 bool HeadlessDialog::PressAlt(char letter) {
-    if (ended_ || controls_.empty()) return false;
-    const size_t count = controls_.size();
-    const size_t start = focusIndex_ >= 0 ? static_cast<size_t>(focusIndex_) + 1 : 0;
-    for (size_t step = 0; step < count; ++step) {
-        const size_t index = (start + step) % count;
-        Control& control = controls_[index];
-        if (!control.enabled || Mnemonic(control.tmpl) != FoldCase(letter)) continue;
-        switch (control.tmpl.kind) {
-            case ControlKind::PushButton:
-                return ClickAt(index);
-            case ControlKind::CheckBox:
-                focusIndex_ = static_cast<int>(index);
-                Toggle(control);
-                return true;
-            default:
-                // A label hands the focus to the control it names: the next one that can
-                // take it.
-                for (size_t next = index + 1; next < count; ++next) {
-                    if (TakesFocus(controls_[next].tmpl.kind) && controls_[next].enabled) {
-                        FocusByKeyboard(next);
-                        return true;
-                    }
-                }
-                return false;
-        }
-    }
-    return false;
+    return !ended_ && Carry(PressAltLetter(States(), focusIndex_, letter));
 }
 
 void HeadlessDialog::PressF1() {
-    if (!ended_) sink_.OnPeerHelp();
+    if (!ended_) Carry(PressKey(States(), focusIndex_, DialogKey::F1));
 }
 
 void HeadlessDialog::Minimize(bool iconic) {
@@ -124,28 +86,29 @@ void HeadlessDialog::Minimize(bool iconic) {
     sink_.OnPeerPaint();
 }
 
-// --- Helpers.
+// --- Carrying out the dialog manager's decisions.
 
-// A click on an enabled push button: the button takes the focus, then reports the click.
-bool HeadlessDialog::ClickAt(size_t index) {
-    Control& control = controls_[index];
-    if (control.tmpl.kind != ControlKind::PushButton || !control.enabled) return false;
-    focusIndex_ = static_cast<int>(index);
-    sink_.OnPeerCommand(control.tmpl.id);
+// Nothing here hides a control: every control is shown.
+std::vector<ControlState> HeadlessDialog::States() const {
+    std::vector<ControlState> states;
+    states.reserve(controls_.size());
+    for (const Control& control : controls_) {
+        states.push_back({&control.tmpl, control.text, control.enabled, true});
+    }
+    return states;
+}
+
+bool HeadlessDialog::Carry(const DialogAction& action) {
+    if (!action.handled) return false;
+    if (action.focus >= 0) {
+        focusIndex_ = action.focus;
+        Control& focused = controls_[static_cast<size_t>(action.focus)];
+        if (action.selectText) focused.allSelected = true;
+        if (action.toggle) focused.check = focused.check != 0 ? 0 : 1;
+    }
+    if (action.command != 0) sink_.OnPeerCommand(action.command);
+    if (action.help) sink_.OnPeerHelp();
     return true;
-}
-
-// An automatic check box flips and tells the dialog it was clicked.
-void HeadlessDialog::Toggle(Control& control) {
-    control.check = control.check != 0 ? 0 : 1;
-    sink_.OnPeerCommand(control.tmpl.id);
-}
-
-// Focus arriving by keyboard selects the whole text of a field, ready to be typed over.
-void HeadlessDialog::FocusByKeyboard(size_t index) {
-    focusIndex_ = static_cast<int>(index);
-    Control& control = controls_[index];
-    if (HoldsTypedText(control.tmpl.kind)) control.allSelected = true;
 }
 
 }  // namespace afx::headless

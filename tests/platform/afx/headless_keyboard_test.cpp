@@ -129,7 +129,6 @@ TEST_F(DialogFixture, EachKindTakesOnlyItsOwnAction) {
         EXPECT_FALSE(d.Type(kIdApply, "x"));   // nor a button
         EXPECT_FALSE(d.Type(4242, "x"));       // nor a control that is not there
         EXPECT_FALSE(d.Tick(kIdApply, true));  // a button has no check
-        EXPECT_FALSE(d.Click(kIdKeep));        // a check box is ticked, not clicked
         EXPECT_FALSE(d.Click(kIdNote));
         EXPECT_EQ(d.Text(kIdNote), "");  // blanked by the first exchange
         EXPECT_FALSE(d.Exists(4242));
@@ -196,6 +195,10 @@ TEST_F(DialogFixture, CheckBoxTickIsReadByTheExchange) {
         EXPECT_TRUE(d.Tick(kIdKeep, false));
         ASSERT_TRUE(dlg_.UpdateData(TRUE));
         EXPECT_EQ(dlg_.m_bKeep, 0);
+        // A click flips it, as the mouse would.
+        EXPECT_TRUE(d.Click(kIdKeep));
+        ASSERT_TRUE(dlg_.UpdateData(TRUE));
+        EXPECT_EQ(dlg_.m_bKeep, 1);
     });
 }
 
