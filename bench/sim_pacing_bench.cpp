@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench/transcript_reader.h"
+#include "platform/basics/pseudo_terminal.h"
 #include "sim/pty_timer.h"
 
 namespace {
@@ -34,10 +34,7 @@ class HostEnd {
   public:
     explicit HostEnd(const std::string& device) {
         fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-        termios settings{};
-        tcgetattr(fd_, &settings);
-        cfmakeraw(&settings);
-        tcsetattr(fd_, TCSANOW, &settings);
+        if (fd_ >= 0) platform::basics::MakeRaw(fd_);
     }
     ~HostEnd() { close(fd_); }
     bool Ok() const { return fd_ >= 0; }

@@ -2,8 +2,7 @@
 
 #include <getopt.h>
 
-#include <charconv>
-#include <cstring>
+#include "platform/basics/number_text.h"
 
 #include "program_info/program_info.h"
 
@@ -52,9 +51,9 @@ const option kLongOptions[] = {
 };
 
 bool ParseCount(const char* text, int& value) {
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    return error == std::errc() && stop == end && value >= 0;
+    const auto count = platform::basics::ReadDigits(text);
+    if (count) value = *count;
+    return count.has_value();
 }
 
 bool IsComName(const std::string& name) {

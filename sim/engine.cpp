@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/basics/number_text.h"
+
 namespace sim {
 namespace {
 
@@ -140,8 +142,8 @@ std::vector<std::string> Engine::Execute(const std::string& command) {
     const bool accepted = !query && state_.setupMode;
     const char letter = command[0];
     if (letter == 'T') {
-        const int value = query ? 0 : std::stoi(command.substr(1));
-        if (accepted && value <= 255) state_.timeout = value;
+        const auto value = query ? std::nullopt : platform::basics::ReadDigits(command.substr(1));
+        if (accepted && value && *value <= 255) state_.timeout = *value;
         return {Timeout(state_.timeout)};
     }
     if (letter == 'L') {

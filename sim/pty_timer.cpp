@@ -1,8 +1,6 @@
 #include "sim/pty_timer.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "platform/basics/pseudo_terminal.h"
 #include "sim/line_pacer.h"
 #include "sim/state_file.h"
 
@@ -49,18 +48,11 @@ PtyTimer::PtyTimer(Options options) : options_(std::move(options)) {
     engine_ = Engine(initial, options_.quirks);
     saved_ = WithoutSession(initial);
 
-    char name[256] = {};
-    if (openpty(&masterFd_, &slaveFd_, name, nullptr, nullptr) != 0) throw SystemError("openpty");
-    devicePath_ = name;
-    termios settings{};
-    tcgetattr(slaveFd_, &settings);
-    cfmakeraw(&settings);
-    settings.c_cflag |= CLOCAL | CREAD;
-    cfsetspeed(&settings, B9600);
-    tcsetattr(slaveFd_, TCSANOW, &settings);
-    fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
-    fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
-    fcntl(slaveFd_, F_SETFD, FD_CLOEXEC);
+    // The line's speed as the timer's own port has it, until the host sets its own.
+    const platform::basics::PseudoTerminal line = platform::basics::OpenRawPseudoTerminal(B9600);
+    masterFd_ = line.master;
+    slaveFd_ = line.slave;
+    devicePath_ = line.devicePath;
 
     host_ = std::make_unique<HostPresence>(devicePath_);
     hostPresent_ = host_->Present();

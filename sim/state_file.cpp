@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/basics/number_text.h"
+
 namespace sim {
 namespace {
 
@@ -37,11 +39,8 @@ void ParseState(const std::string& text, TimerState& state) {
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
         if (key == "timeout") {
-            if (value.empty() || value.size() > 3 ||
-                value.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            const int seconds = std::stoi(value);
-            if (seconds <= 255) state.timeout = seconds;
+            const auto seconds = platform::basics::ReadDigits(value);
+            if (seconds && *seconds <= 255) state.timeout = *seconds;
         } else if (key == "finish") {
             ParseFlag(value, state.finishMode);
         } else if (key == "gate") {

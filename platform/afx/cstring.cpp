@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/basics/ascii.h"
+
 namespace {
 
 std::string_view TextOf(const char* text) {
@@ -13,11 +15,6 @@ std::string_view TextOf(const char* text) {
 
 int Sign(int value) {
     return (value > 0) - (value < 0);
-}
-
-// ASCII only: the texts are 8-bit and their meaning must not depend on the user's locale.
-unsigned char FoldCase(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -43,15 +40,7 @@ int CString::Compare(const char* other) const {
 }
 
 int CString::CompareNoCase(const char* other) const {
-    const std::string_view a = Text();
-    const std::string_view b = TextOf(other);
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return Sign(static_cast<int>(a.size() > b.size()) - static_cast<int>(a.size() < b.size()));
+    return platform::basics::CompareNoCase(Text(), TextOf(other));
 }
 
 CString& CString::operator=(const char* text) {

@@ -1,13 +1,12 @@
 // Data exchange between a dialog's fields and its controls, with the framework's own texts
 // for a field that does not parse or validate.
 
-#include <cctype>
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
+#include "platform/basics/number_text.h"
 
 namespace {
 
@@ -18,29 +17,15 @@ afx::DialogPeer& PeerOf(CDataExchange* pDX) {
     return *pDX->m_pDlgWnd->Peer();
 }
 
-bool IsSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Optional surrounding white space, an optional sign, then digits only, within int's range.
+// Optional surrounding white space, then a whole number within int's range.
 bool ParseInt(std::string_view text, int& value) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    const size_t signLength = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    const std::string_view digits = text.substr(signLength);
-    if (digits.empty()) return false;
-    for (char c : digits) {
-        if (!IsDigit(c)) return false;
-    }
-    // from_chars reads a minus sign but not a plus sign.
-    const std::string_view number = text[0] == '+' ? digits : text;
-    int parsed = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (error != std::errc() || end != number.data() + number.size()) return false;
-    value = parsed;
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    const auto parsed = platform::basics::ReadInt(text);
+    if (!parsed) return false;
+    value = *parsed;
     return true;
 }
 

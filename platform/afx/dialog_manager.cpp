@@ -3,16 +3,15 @@
 #include <optional>
 
 #include "platform/afx/dialog.h"
+#include "platform/basics/ascii.h"
 
 namespace afx {
 namespace {
 
 using Controls = std::span<const ControlState>;
 
-// ASCII only: a mnemonic must not change meaning with the user's locale.
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+// A mnemonic must not change meaning with the user's locale.
+using platform::basics::FoldCase;
 
 // The letter after the first single '&'; "&&" stands for an ampersand shown as it is.
 std::optional<char> Mnemonic(const ControlState& control) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/basics/ascii.h"
+
 namespace afx {
 namespace {
 
@@ -10,14 +12,6 @@ std::string_view Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    auto fold = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -99,8 +93,8 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     for (const std::string& raw : lines_) {
         const Line line = Classify(raw);
         if (line.kind == Line::Kind::Section) {
-            inSection = SameName(line.name, section);
-        } else if (line.kind == Line::Kind::Entry && inSection && SameName(line.name, key)) {
+            inSection = platform::basics::EqualNoCase(line.name, section);
+        } else if (line.kind == Line::Kind::Entry && inSection && platform::basics::EqualNoCase(line.name, key)) {
             return Unquote(line.value);
         }
     }
@@ -120,14 +114,14 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line line = Classify(lines_[i]);
         if (line.kind == Line::Kind::Section) {
-            inSection = SameName(line.name, section);
+            inSection = platform::basics::EqualNoCase(line.name, section);
             inFirstSection = inSection && !sectionFound;
             if (inFirstSection) {
                 sectionFound = true;
                 insertAt = i + 1;
             }
         } else if (line.kind == Line::Kind::Entry && inSection) {
-            if (SameName(line.name, key)) {
+            if (platform::basics::EqualNoCase(line.name, key)) {
                 lines_[i] = entry;
                 return true;
             }

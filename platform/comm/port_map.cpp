@@ -9,10 +9,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/basics/ascii.h"
 #include "platform/basics/config_home.h"
+#include "platform/basics/number_text.h"
 
 namespace platform::comm {
 namespace fs = std::filesystem;
+using basics::EqualNoCase;
 namespace {
 
 struct DefaultRange {
@@ -26,29 +29,13 @@ constexpr std::array<DefaultRange, 3> kDefaults{{
 }};
 constexpr int kDevicesPerRange = 32;
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 // "COM" and a number without leading zeros; 0 when the name is not of that form.
 int ComNumber(std::string_view name) {
     if (name.size() < 4 || name.size() > 6 || !EqualNoCase(name.substr(0, 3), "com") ||
         name[3] == '0') {
         return 0;
     }
-    int number = 0;
-    for (char c : name.substr(3)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    return basics::ReadDigits(name.substr(3)).value_or(0);
 }
 
 std::optional<std::string> DefaultDevice(std::string_view name) {

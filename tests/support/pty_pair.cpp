@@ -1,16 +1,14 @@
 #include "tests/support/pty_pair.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <system_error>
+
+#include "platform/basics/pseudo_terminal.h"
 
 namespace test_support {
 namespace {
@@ -36,19 +34,10 @@ bool WaitUntil(int fd, short events, Clock::time_point deadline) {
 }  // namespace
 
 PtyPair::PtyPair() {
-    std::array<char, 128> name{};
-    if (::openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0) {
-        throw std::system_error(errno, std::generic_category(), "openpty");
-    }
-    slave_path_ = name.data();
-    // Acts on the slave's settings too: a pty has one set, reached from either end.
-    termios raw{};
-    ::tcgetattr(master_, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(master_, TCSANOW, &raw);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    const platform::basics::PseudoTerminal line = platform::basics::OpenRawPseudoTerminal();
+    master_ = line.master;
+    slave_ = line.slave;
+    slave_path_ = line.devicePath;
 }
 
 PtyPair::~PtyPair() {

@@ -2,13 +2,13 @@
 // Root opens everything, so the window runs in a child process without privileges.
 
 #include <grp.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "tests/support/pty_pair.h"
 #include "tests/window/window_fixture.h"
 
 namespace windowtest {
@@ -19,9 +19,8 @@ constexpr uid_t kNobody = 65534;
 class Permission : public WindowTest {};
 
 TEST_F(Permission, RefusedPortNamesTheDevicesGroup) {
-    int master = -1, slave = -1;
-    char device[64] = {};
-    ASSERT_EQ(openpty(&master, &slave, device, nullptr, nullptr), 0);
+    const test_support::PtyPair line;
+    const char* device = line.SlavePath().c_str();
     ASSERT_EQ(chmod(device, 0), 0);
     home_.MapPort("COM3", device);
     // The child must be able to read the port map.
@@ -58,8 +57,6 @@ TEST_F(Permission, RefusedPortNamesTheDevicesGroup) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong message or state; 3: could not drop privileges";
-    close(slave);
-    close(master);
 }
 
 }  // namespace

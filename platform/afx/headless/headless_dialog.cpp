@@ -9,6 +9,7 @@
 #include "platform/afx/dialog.h"
 #include "platform/afx/dialog_manager.h"
 #include "platform/afx/headless/headless_backend.h"
+#include "platform/basics/ascii.h"
 
 namespace afx::headless {
 namespace {
@@ -170,7 +171,7 @@ int HeadlessDialog::ComboAddString(int id, const std::string& text) {
     if ((control->tmpl.style & kStyleSort) != 0) {
         position = std::upper_bound(
             items.begin(), items.end(), text, [](const std::string& a, const std::string& b) {
-                return CString(a).CompareNoCase(b.c_str()) < 0;
+                return platform::basics::CompareNoCase(a, b) < 0;
             });
     }
     const auto inserted = items.insert(position, text);  // may move the list

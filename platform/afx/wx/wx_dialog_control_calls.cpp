@@ -8,16 +8,9 @@
 #include <wx/textctrl.h>
 
 #include "platform/afx/wx/text.h"
+#include "platform/basics/ascii.h"
 
 namespace afx::wx {
-namespace {
-
-// Case-insensitive text order, as a sorted list box keeps its entries.
-int CompareNoCase(const wxString& a, const wxString& b) {
-    return a.CmpNoCase(b);
-}
-
-}  // namespace
 
 void WxDialog::SetControlText(int id, const std::string& text) {
     Control* control = Find(id);
@@ -89,9 +82,11 @@ int WxDialog::ComboAddString(int id, const std::string& text) {
     const wxString item = ToWx(text);
     unsigned index = control->combo->GetCount();
     if (control->tmpl->style & kStyleSort) {
+        // The in-memory window's order: ASCII letters alike in either case, whatever the locale.
         index = 0;
         while (index < control->combo->GetCount() &&
-               CompareNoCase(control->combo->GetString(index), item) <= 0) {
+               platform::basics::CompareNoCase(FromWx(control->combo->GetString(index)), text) <=
+                   0) {
             ++index;
         }
     }
