@@ -14,8 +14,7 @@ deps:
 	@tools/install-deps
 
 test: deps configure
-	cmake --build --preset default -j 2
-	ctest --preset default
+	@tools/run-tests --build
 
 demo: deps all
 	@tools/demo
