@@ -82,6 +82,10 @@ CString ModeChangeCommand(Mode mode, BOOL currentFlag) {
     return ModeCommand(mode, currentFlag == 1 ? '0' : '1');
 }
 
+CString ModeSetCommand(Mode mode, BOOL flag) {
+    return ModeCommand(mode, flag == 1 ? '1' : '0');
+}
+
 void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text) {
     const ModeTexts& texts = TextsOf(mode);
     if (reply == ModeCommand(mode, '1')) {

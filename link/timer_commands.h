@@ -32,6 +32,8 @@ enum class Mode { Finish, Gate, Segment, Digit };
 CString ModeQuery(Mode mode);
 // The command that switches the mode away from its current flag: "F0" when the flag is 1.
 CString ModeChangeCommand(Mode mode, BOOL currentFlag);
+// The command that sets the mode's flag to `flag`: "F1" for 1.
+CString ModeSetCommand(Mode mode, BOOL flag);
 // Applies a reply to a mode query: a recognised reply sets the flag and its sentence; anything
 // else keeps the flag and shows the mode's error sentence.
 void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text);

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Digit is on when pin is high (+5v).  Pin low (GND) turns digit off"},
         ModeCase{Mode::Digit, "F1", 1, 1, "Error reading digit setting"}));
 
-TEST(ModeCommands, QueryAndSwitchAwayFromTheCurrentFlag) {
+TEST(ModeCommands, QuerySwitchAwayFromTheCurrentFlagAndSetAFlag) {
     struct Row {
         Mode mode;
         const char* query;
@@ -120,6 +120,8 @@ TEST(ModeCommands, QueryAndSwitchAwayFromTheCurrentFlag) {
         EXPECT_STREQ(timerlink::ModeQuery(row.mode), row.query);
         EXPECT_STREQ(timerlink::ModeChangeCommand(row.mode, 1), row.whenSet);
         EXPECT_STREQ(timerlink::ModeChangeCommand(row.mode, 0), row.whenClear);
+        EXPECT_STREQ(timerlink::ModeSetCommand(row.mode, 1), row.whenClear);
+        EXPECT_STREQ(timerlink::ModeSetCommand(row.mode, 0), row.whenSet);
     }
 }
 

@@ -1,0 +1,205 @@
+#include "cli/arguments.h"
+
+#include <getopt.h>
+
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+using timerlink::Mode;
+
+enum Option { kHelp = 1000, kVersion, kPort, kJson, kTrace };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelp},         {"version", no_argument, nullptr, kVersion},
+    {"port", required_argument, nullptr, kPort},   {"json", no_argument, nullptr, kJson},
+    {"trace", required_argument, nullptr, kTrace}, {nullptr, 0, nullptr, 0},
+};
+
+// Digits only, at most 255: "020" is 20; "-1", "2.5", "1e2" and " 7" are refused.
+bool ReadTimeout(std::string_view word, int& timeout) {
+    if (word.empty()) return false;
+    int value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > 255) return false;
+    }
+    timeout = value;
+    return true;
+}
+
+// "all", "none", or lane numbers 1 to 6 separated by commas: "1,2,4".
+bool ReadLanes(std::string_view word, timerlink::LaneValues& lanes) {
+    lanes.fill(0);
+    if (word == "none") return true;
+    if (word == "all") {
+        lanes.fill(1);
+        return true;
+    }
+    for (;;) {
+        const size_t comma = word.find(',');
+        const std::string_view lane = word.substr(0, comma);
+        if (lane.size() != 1 || lane[0] < '1' || lane[0] > '6') return false;
+        lanes[static_cast<size_t>(lane[0] - '1')] = 1;
+        if (comma == std::string_view::npos) return true;
+        word.remove_prefix(comma + 1);
+    }
+}
+
+struct ModeWords {
+    std::string_view setting;
+    Mode mode;
+    std::string_view whenSet;  // flag 1
+    std::string_view whenClear;
+};
+
+constexpr ModeWords kModeWords[] = {
+    {"finish", Mode::Finish, "high", "low"},
+    {"gate", Mode::Gate, "closed-on", "closed-off"},
+    {"segment", Mode::Segment, "high", "low"},
+    {"digit", Mode::Digit, "high", "low"},
+};
+
+std::string ReadChange(const std::vector<std::string_view>& words, Change& change) {
+    if (words.size() < 2) return "'set' needs a setting and a value";
+    if (words.size() > 2) return "unexpected argument '" + std::string(words[2]) + "'";
+    const std::string_view setting = words[0];
+    const std::string_view value = words[1];
+    if (setting == "timeout") {
+        if (!ReadTimeout(value, change.timeout))
+            return "the timeout must be a whole number from 0 to 255, not '" + std::string(value) +
+                   "'";
+        change.setting = Change::Setting::Timeout;
+        change.command = timerlink::TimeoutCommand(change.timeout);
+        return "";
+    }
+    if (setting == "lanes") {
+        if (!ReadLanes(value, change.lanes))
+            return "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '" +
+                   std::string(value) + "'";
+        change.setting = Change::Setting::Lanes;
+        change.command = timerlink::LanesCommand(change.lanes);
+        return "";
+    }
+    for (const ModeWords& mode : kModeWords) {
+        if (setting != mode.setting) continue;
+        if (value != mode.whenSet && value != mode.whenClear)
+            return std::string(setting) + " is '" + std::string(mode.whenSet) + "' or '" +
+                   std::string(mode.whenClear) + "', not '" + std::string(value) + "'";
+        change.setting = Change::Setting::Mode;
+        change.mode = mode.mode;
+        change.flag = value == mode.whenSet ? 1 : 0;
+        change.command = timerlink::ModeSetCommand(change.mode, change.flag);
+        return "";
+    }
+    return "unknown setting '" + std::string(setting) + "'";
+}
+
+std::string OptionProblem(int code, const char* word) {
+    if (code == ':') return "option '" + std::string(word) + "' needs a value";
+    if (optopt != 0 && optopt < 256) return std::string("unknown option '-") + char(optopt) + "'";
+    return "unknown option '" + std::string(word) + "'";
+}
+
+}  // namespace
+
+Arguments ReadArguments(int argc, char* argv[]) {
+    Arguments arguments;
+    optind = 1;
+    opterr = 0;
+    int code = 0;
+    // The leading ':' tells a missing value (':') from an unknown option ('?').
+    while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
+        switch (code) {
+            case 'h':
+            case kHelp:
+                arguments.help = true;
+                break;
+            case kVersion:
+                arguments.version = true;
+                break;
+            case kPort:
+                arguments.port = optarg;
+                if (arguments.port.empty()) arguments.error = "the port name is empty";
+                break;
+            case kJson:
+                arguments.json = true;
+                break;
+            case kTrace:
+                arguments.traceFile = optarg;
+                if (arguments.traceFile.empty()) arguments.error = "the trace file name is empty";
+                break;
+            default:
+                arguments.error = OptionProblem(code, argv[optind - 1]);
+                return arguments;
+        }
+        if (!arguments.error.empty()) return arguments;
+    }
+    if (arguments.help || arguments.version) return arguments;
+
+    const std::vector<std::string_view> words(argv + optind, argv + argc);
+    if (words.empty()) {
+        arguments.error = "no command given";
+        return arguments;
+    }
+    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
+    if (words[0] == "ports" || words[0] == "show") {
+        arguments.command = words[0] == "ports" ? Command::Ports : Command::Show;
+        if (!rest.empty()) arguments.error = "unexpected argument '" + std::string(rest[0]) + "'";
+    } else if (words[0] == "set") {
+        arguments.command = Command::Set;
+        arguments.error = ReadChange(rest, arguments.change);
+    } else {
+        arguments.error = "unknown command '" + std::string(words[0]) + "'";
+    }
+    return arguments;
+}
+
+std::string Usage() {
+    return R"(Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]
+Sets up a six-lane race timer over a serial line from a shell, as the Zelvora window does.
+
+Commands:
+  ports                          the ports the window would list, one a line:
+                                 name, device, description
+  show                           connect, read the version and all six settings, print them
+  set timeout N                  N in 0..255 (seconds; 0 disables the race timeout)
+  set finish high|low            finish detected on pin high (F1) or low (F0)
+  set gate closed-on|closed-off  the starting-gate switch is ON (G1) or OFF (G0) when the
+                                 gate is closed
+  set segment high|low           an LED segment is on when its pin is high (S1) or low (S0)
+  set digit high|low             an LED digit is on when its pin is high (D1) or low (D0)
+  set lanes LIST                 the active lanes: numbers 1 to 6 like 1,2,4, or all, or none
+
+Options:
+      --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port the window
+                     last connected on
+      --json         print one JSON object (an array for 'ports') instead of text
+      --trace FILE   append a record of every command and reply on the line to FILE
+  -h, --help         show this text and exit
+      --version      show the version and exit
+
+'set' sends exactly one command, then reads all six settings back and succeeds only when
+the timer holds the requested value. Every run ends by taking the timer out of setup
+mode ("X"), also after a failure and on Ctrl+C.
+
+Ports are named COM1 to COM96: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
+COM65-COM96 /dev/ttyACM0-31. A symbolic link in ~/.config/zelvora/ports/ (under
+$XDG_CONFIG_HOME when set) names a port of your own and comes first.
+
+Exit status:
+  0  done
+  1  the timer did not take the change (read-back differs, or a bad lanes echo)
+  2  the command line cannot be used (or no port given and none stored)
+  3  no such port
+  4  the port is busy
+  5  permission denied on the port
+  6  the timer does not answer
+  7  the line was lost
+)";
+}
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// zelvora-cli: the timer set up from a shell, over the same link as the window.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "cli/run.h"
+#include "link/line_trace.h"
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+void NoteStop(int signal) {
+    stopSignal = signal;
+}
+
+// Ctrl+C, a kill or a closed terminal lets the exchange under way end (a serial wait is not
+// cut short), then the timer is taken out of setup mode before the program ends.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStop;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const cli::Arguments arguments = cli::ReadArguments(argc, argv);
+    if (arguments.help) {
+        std::cout << cli::Usage();
+        return cli::kDone;
+    }
+    if (arguments.version) {
+        std::cout << "zelvora-cli " ZELVORA_VERSION "\n";
+        return cli::kDone;
+    }
+    if (!arguments.error.empty()) {
+        std::cerr << "zelvora-cli: " << arguments.error << "\nTry 'zelvora-cli --help'.\n";
+        return cli::kUsageError;
+    }
+    CatchStopSignals();
+    if (!arguments.traceFile.empty() &&
+        !timerlink::StartLineTrace(arguments.traceFile, "zelvora-cli")) {
+        std::cerr << "zelvora-cli: cannot append to the trace file '" << arguments.traceFile
+                  << "'\n";
+        return cli::kUsageError;
+    }
+    const int status = cli::Run(arguments, std::cout, std::cerr, [] { return stopSignal != 0; });
+    timerlink::StopLineTrace();
+    // Killed by a signal, as a shell expects to see it: 128 and the signal's number.
+    if (status == cli::kStopped || stopSignal != 0) return 128 + stopSignal;
+    return status;
+}

@@ -1,0 +1,199 @@
+#include "cli/run.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/report.h"
+#include "link/port_permissions.h"
+#include "link/serial_line.h"
+#include "link/timer_session.h"
+#include "platform/afx/profile_store.h"
+#include "platform/comm/port_map.h"
+
+namespace cli {
+namespace {
+
+using timerlink::Mode;
+
+// The window's store: read to find the port it last connected on, and never written here.
+std::string StoredPort() {
+    const auto store = afx::ProfileStorePath("Tavrick", "zelvora");
+    return afx::ReadProfileValue(store, "Settings", "ComPort").value_or("");
+}
+
+std::string DeviceOf(const std::string& port) {
+    return platform::comm::ResolvePortName(port).value_or("no device");
+}
+
+std::string DescriptionOf(const std::string& device) {
+    struct Kind {
+        const char* prefix;
+        const char* description;
+    };
+    static const Kind kKinds[] = {
+        {"/dev/ttyS", "built-in serial port"},      {"/dev/ttyUSB", "USB serial adapter"},
+        {"/dev/ttyACM", "USB modem-class adapter"}, {"/dev/ttyAMA", "board UART"},
+        {"/dev/pts/", "pseudo-terminal"},
+    };
+    for (const Kind& kind : kKinds)
+        if (device.rfind(kind.prefix, 0) == 0) return kind.description;
+    return "serial device";
+}
+
+// The window's texts use CR LF between lines; a terminal wants LF alone.
+void Say(std::ostream& err, std::string_view text) {
+    std::string lines;
+    for (const char c : text)
+        if (c != '\r') lines += c;
+    err << lines << '\n';
+}
+
+int ListPorts(const Arguments& arguments, std::ostream& out) {
+    std::vector<PortEntry> ports;
+    for (const CString& name : timerlink::DiscoverPorts()) {
+        const std::string port(name.Text());
+        const std::string device = DeviceOf(port);
+        ports.push_back({port, device, DescriptionOf(device)});
+    }
+    // In the order of the window's port box, which sorts its entries as text.
+    std::sort(ports.begin(), ports.end(),
+              [](const PortEntry& a, const PortEntry& b) { return a.port < b.port; });
+    PrintPorts(out, ports, arguments.json);
+    return kDone;
+}
+
+// Whether the read-back shows the requested value; says what it shows otherwise.
+bool Holds(const Change& change, const timerlink::TimerSettings& settings, std::string& held) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            held = settings.timeout ? "timeout " + std::to_string(*settings.timeout)
+                                    : "no valid timeout";
+            return settings.timeout == change.timeout;
+        case Change::Setting::Lanes:
+            held = settings.lanes ? "lanes " + LaneList(*settings.lanes) : "no valid lanes";
+            return settings.lanes == change.lanes;
+        case Change::Setting::Mode:
+            held = settings.ModeText(change.mode).Text();
+            return settings.ModeFlag(change.mode) == change.flag;
+    }
+    return false;
+}
+
+class TimerRun {
+  public:
+    TimerRun(const Arguments& arguments, std::string port, std::ostream& out, std::ostream& err,
+             const std::function<bool()>& stop)
+        : arguments_(arguments), port_(std::move(port)), out_(out), err_(err), stop_(stop) {}
+
+    int Carry() {
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        switch (timerlink::OpenPort(port_.c_str(), handle)) {
+            case timerlink::OpenResult::Busy:
+                Say(err_, "Port is already in use by another process");
+                return kPortBusy;
+            case timerlink::OpenResult::Denied: {
+                CString text;
+                text.Format(
+                    "Permission denied on %s.\r\nAdd your user to the group '%s', then log "
+                    "out and in again.",
+                    port_.c_str(), timerlink::DeviceGroupOf(port_.c_str()).GetString());
+                Say(err_, text.Text());
+                return kPermissionDenied;
+            }
+            case timerlink::OpenResult::Absent:
+                Say(err_, "Timer not responding on " + port_);
+                return kNoSuchPort;
+            case timerlink::OpenResult::Opened:
+                break;
+        }
+        // Named now: a line that is lost later may take its device with it.
+        device_ = DeviceOf(port_);
+        // Whatever refuses line settings is no serial port: not one byte is written to it.
+        if (!timerlink::ConfigurePort(handle)) {
+            CloseHandle(handle);
+            Say(err_, "Timer not responding on " + port_);
+            return kNoAnswer;
+        }
+        timerlink::TimerSession session(handle, stop_);
+        const int status = Converse(session);
+        // A timer that answered neither probe already had "X" last, as the window leaves it.
+        if (answered_ || session.Stopped()) session.Release();
+        CloseHandle(handle);
+        return status;
+    }
+
+  private:
+    int Converse(timerlink::TimerSession& session) {
+        answered_ = session.Connect();
+        if (const int end = Ended(session); end != kDone) return end;
+        if (!answered_) {
+            Say(err_, "Timer not responding on " + port_);
+            return kNoAnswer;
+        }
+        if (!session.SetupConfirmed()) Say(err_, "Could not put timer into setup mode!");
+
+        int status = kDone;
+        if (arguments_.command == Command::Set) {
+            const Change& change = arguments_.change;
+            const timerlink::ReplyLine reply = session.Send(change.command);
+            if (const int end = Ended(session); end != kDone) return end;
+            if (change.setting == Change::Setting::Lanes && reply.text != change.command) {
+                Say(err_, "Error setting lanes!");
+                status = kNotTaken;
+            }
+        }
+
+        TimerReport report{port_, device_, {}, session.SetupConfirmed(), {}};
+        report.version[0] = session.VersionFirstLine();
+        report.version[1] = session.VersionSecondLine();
+        report.settings = session.ReadSettings();
+        if (const int end = Ended(session); end != kDone) return end;
+        PrintSettings(out_, report, arguments_.json);
+
+        if (!report.settings.anyReply) {
+            Say(err_, "Timer not responding on " + port_);
+            return kNoAnswer;
+        }
+        std::string held;
+        if (arguments_.command == Command::Set && status == kDone &&
+            !Holds(arguments_.change, report.settings, held)) {
+            Say(err_, "The timer did not take the change: it holds " + held + ".");
+            status = kNotTaken;
+        }
+        return status;
+    }
+
+    // Whether the conversation has to end here: the line was lost, or the run was stopped.
+    int Ended(const timerlink::TimerSession& session) {
+        if (session.Lost()) {
+            Say(err_, "The connection to " + port_ + " (" + device_ + ") was lost.");
+            return kLineLost;
+        }
+        return session.Stopped() ? kStopped : kDone;
+    }
+
+    const Arguments& arguments_;
+    std::string port_;
+    std::string device_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const std::function<bool()>& stop_;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
+        const std::function<bool()>& stop) {
+    if (arguments.command == Command::Ports) return ListPorts(arguments, out);
+    const std::string port = arguments.port.empty() ? StoredPort() : arguments.port;
+    if (port.empty()) {
+        err << "zelvora-cli: no port given and none stored by the window; use --port NAME\n"
+            << "Try 'zelvora-cli --help'.\n";
+        return kUsageError;
+    }
+    return TimerRun(arguments, port, out, err, stop).Carry();
+}
+
+}  // namespace cli

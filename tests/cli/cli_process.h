@@ -1,0 +1,38 @@
+#pragma once
+// zelvora-cli run as a separate process, as a shell runs it: arguments in; stdout, stderr and
+// the exit status out. The environment is this process's (so a ScopedConfigHome applies).
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+struct CliResult {
+    int status = -1;  // the exit status; -1 when it was ended by a signal or never waited for
+    std::string out;
+    std::string err;
+};
+
+class CliProcess {
+  public:
+    explicit CliProcess(const std::vector<std::string>& arguments);
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    void Signal(int signal) const;
+    // Collects the output until the program ends (killing it after 20 s) and its status.
+    CliResult Wait();
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+};
+
+// Starts the program and waits for it.
+CliResult RunCli(const std::vector<std::string>& arguments);
+
+}  // namespace cli_test

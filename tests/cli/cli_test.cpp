@@ -1,0 +1,412 @@
+// zelvora-cli as a shell runs it, against the simulated timer: what it prints, what it sends,
+// how it ends. The timer runs on a thread of this process, on a pseudo-terminal the program
+// opens by its COM name; where a separate simulator is the point, zelvora-sim runs as one.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/serial_line.h"
+#include "sim/pty_timer.h"
+#include "tests/cli/cli_process.h"
+#include "tests/sim/sim_process.h"
+#include "tests/support/config_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::CliProcess;
+using cli_test::CliResult;
+using cli_test::RunCli;
+
+// What a connect and a settings read put on the wire, around the one command of a 'set'.
+const std::string kConnect = "Vyub";
+const std::string kSettingsRead = "T?F?G?S?D?L?";
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+class CliAgainstTimer : public testing::Test {
+  protected:
+    CliAgainstTimer() { home_.MaskSerialConsolePorts(); }
+
+    sim::PtyTimer& StartTimer(sim::Options options = {}) {
+        timer_ = std::make_unique<sim::PtyTimer>(options);
+        timer_->MapAs("COM9");
+        return *timer_;
+    }
+
+    // Every byte the timer took off the line, once `expected` bytes (or 2 s) have come.
+    std::string Wire(const std::string& expected) const {
+        timer_->WaitForReceived(expected.size(), 2000);
+        return timer_->ReceivedBytes();
+    }
+
+    // Bytes that would have come by now: the program has ended, its writes are in the line.
+    std::string WireAfterTheEnd() const {
+        timer_->WaitForReceived(1, 200);
+        return timer_->ReceivedBytes();
+    }
+
+    test_support::ScopedConfigHome home_;
+    std::unique_ptr<sim::PtyTimer> timer_;
+};
+
+TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
+    StartTimer();
+    const CliResult result = RunCli({"--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Port:           COM9 (" + timer_->DevicePath() +
+                  ")\n"
+                  "Version:        ZELVORA TIMER ZT-6 SIXLANE\n"
+                  "                FIRMWARE 2.07 (SIMULATED)\n"
+                  "Setup mode:     confirmed\n"
+                  "Race timeout:   30 seconds\n"
+                  "Finish line:    Detect finish on pin high (+5v).  Normal state is pin low "
+                  "(GND) when finish line is illuminated\n"
+                  "Starting gate:  Starting gate switch is ON when gate is closed.\n"
+                  "Segments:       Segment is on when pin is high (+5v).  Pin low (GND) turns "
+                  "segment off\n"
+                  "Digits:         Digit is on when pin is low (GND).  Pin high (+5v) turns "
+                  "digit off\n"
+                  "Active lanes:   1 2 3 4 5 6\n");
+    EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
+}
+
+TEST_F(CliAgainstTimer, ShowAsJsonIsOneObject) {
+    sim::Options options;
+    options.initial.timeout = 20;
+    options.initial.segmentMode = false;
+    options.initial.digitMode = true;
+    options.initial.lanes = {true, true, true, true, false, false};
+    StartTimer(options);
+    const CliResult result = RunCli({"--json", "--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+                              "\", \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", \"FIRMWARE 2.07 "
+                              "(SIMULATED)\"], \"setup_confirmed\": true, \"timeout\": 20, "
+                              "\"finish\": \"high\", \"gate\": \"closed-on\", \"segment\": "
+                              "\"low\", \"digit\": \"high\", \"lanes\": [1, 2, 3, 4]}\n");
+    EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
+}
+
+TEST_F(CliAgainstTimer, UnrecognisedRepliesAreNullAndShowTheWindowsErrorSentence) {
+    sim::Options options;
+    options.quirks.garbled = {"T?", "F?", "L?"};
+    StartTimer(options);
+    const CliResult json = RunCli({"--json", "--port", "COM9", "show"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"timeout\": null, \"finish\": null, \"gate\": \"closed-on\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"lanes\": null}"), std::string::npos) << json.out;
+    const CliResult text = RunCli({"--port", "COM9", "show"});
+    EXPECT_NE(text.out.find("Finish line:    Error reading finish line setting\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Race timeout:   (no valid reply)\n"), std::string::npos);
+}
+
+struct SetCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string command;      // the one command on the wire
+    std::string jsonHolding;  // what the read-back then shows
+    friend void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SetCommands : public CliAgainstTimer, public testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetCommands, SendOneCommandAndSucceedOnTheReadBack) {
+    sim::Options options;
+    // Every mode starts opposite to the one asked for, the lanes as all active.
+    options.initial = {.timeout = 30,
+                       .finishMode = false,
+                       .gateMode = false,
+                       .segmentMode = true,
+                       .digitMode = false};
+    StartTimer(options);
+    std::vector<std::string> arguments = {"--json", "--port", "COM9", "set"};
+    arguments.insert(arguments.end(), GetParam().words.begin(), GetParam().words.end());
+    const CliResult result = RunCli(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(GetParam().jsonHolding), std::string::npos) << result.out;
+    const std::string expected = kConnect + GetParam().command + kSettingsRead + "X";
+    EXPECT_EQ(Wire(expected), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySetting, SetCommands,
+    testing::Values(
+        SetCase{"Timeout", {"timeout", "20"}, "T020", "\"timeout\": 20,"},
+        SetCase{"TimeoutZero", {"timeout", "0"}, "T000", "\"timeout\": 0,"},
+        SetCase{"TimeoutTop", {"timeout", "255"}, "T255", "\"timeout\": 255,"},
+        SetCase{"FinishHigh", {"finish", "high"}, "F1", "\"finish\": \"high\""},
+        SetCase{"GateClosedOn", {"gate", "closed-on"}, "G1", "\"gate\": \"closed-on\""},
+        SetCase{"SegmentLow", {"segment", "low"}, "S0", "\"segment\": \"low\""},
+        SetCase{"DigitHigh", {"digit", "high"}, "D1", "\"digit\": \"high\""},
+        SetCase{"SomeLanes", {"lanes", "1,2,4"}, "L00001011", "\"lanes\": [1, 2, 4]"},
+        SetCase{"NoLanes", {"lanes", "none"}, "L00000000", "\"lanes\": []"},
+        SetCase{"AllLanes", {"lanes", "all"}, "L00111111", "\"lanes\": [1, 2, 3, 4, 5, 6]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliAgainstTimer, ModesGoBackTheOtherWay) {
+    StartTimer();
+    for (const auto& [words, command] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"finish", "low"}, "F0"},
+             {{"gate", "closed-off"}, "G0"},
+             {{"segment", "high"}, "S1"},
+             {{"digit", "low"}, "D0"}}) {
+        std::vector<std::string> arguments = {"--port", "COM9", "set"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        const size_t before = timer_->ReceivedBytes().size();
+        const CliResult result = RunCli(arguments);
+        EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+        const std::string expected = kConnect + command + kSettingsRead + "X";
+        EXPECT_EQ(Wire(std::string(before, '.') + expected).substr(before), expected);
+    }
+    const sim::TimerState state = timer_->State();
+    EXPECT_FALSE(state.finishMode);
+    EXPECT_FALSE(state.gateMode);
+    EXPECT_TRUE(state.segmentMode);
+    EXPECT_FALSE(state.digitMode);
+}
+
+TEST_F(CliAgainstTimer, ABadLanesEchoIsAChangeNotTaken) {
+    sim::Options options;
+    options.quirks.wrongLanesEcho = true;
+    StartTimer(options);
+    const CliResult result = RunCli({"--port", "COM9", "set", "lanes", "1,2"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(FirstLine(result.err), "Error setting lanes!");
+    const std::string expected = kConnect + "L00000011" + kSettingsRead + "X";
+    EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliAgainstTimer, AReadBackThatDoesNotShowTheValueIsAChangeNotTaken) {
+    sim::Options options;
+    options.quirks.garbled = {"T?"};
+    StartTimer(options);
+    const CliResult result = RunCli({"--port", "COM9", "set", "timeout", "20"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "The timer did not take the change: it holds no valid timeout.\n");
+    const std::string expected = kConnect + "T020" + kSettingsRead + "X";
+    EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
+    sim::Options options;
+    options.quirks.neverSetup = true;
+    StartTimer(options);
+    const CliResult set = RunCli({"--port", "COM9", "set", "timeout", "20"});
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.err, "Could not put timer into setup mode!\n");
+    EXPECT_EQ(timer_->State().timeout, 20);
+
+    const CliResult show = RunCli({"--port", "COM9", "show"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.err, "Could not put timer into setup mode!\n");
+    EXPECT_NE(show.out.find("Setup mode:     not confirmed\n"), std::string::npos);
+    // The reply to "yub" and four further lines, then the settings: nothing waited out.
+    const std::string expected =
+        kConnect + "T020" + kSettingsRead + "X" + kConnect + kSettingsRead + "X";
+    EXPECT_EQ(Wire(expected), expected);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string problem;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedArguments : public CliAgainstTimer, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedArguments, AreAUsageErrorAndNothingIsSent) {
+    StartTimer();
+    std::vector<std::string> arguments = {"--port", "COM9"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const CliResult result = RunCli(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "zelvora-cli: " + GetParam().problem + "\nTry 'zelvora-cli --help'.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeforeThePortIsOpened, RefusedArguments,
+    testing::Values(
+        RefusedCase{"Timeout300",
+                    {"set", "timeout", "300"},
+                    "the timeout must be a whole number from 0 to 255, not '300'"},
+        RefusedCase{"TimeoutNegative", {"set", "timeout", "-1"}, "unknown option '-1'"},
+        RefusedCase{"TimeoutNotANumber",
+                    {"set", "timeout", "2x"},
+                    "the timeout must be a whole number from 0 to 255, not '2x'"},
+        RefusedCase{"Lane7",
+                    {"set", "lanes", "1,7"},
+                    "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '1,7'"},
+        RefusedCase{"LanesEmptyItem",
+                    {"set", "lanes", "1,,2"},
+                    "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '1,,2'"},
+        RefusedCase{"UnknownWord",
+                    {"set", "finish", "sideways"},
+                    "finish is 'high' or 'low', not 'sideways'"},
+        RefusedCase{
+            "GateWord", {"set", "gate", "high"}, "gate is 'closed-on' or 'closed-off', not 'high'"},
+        RefusedCase{"UnknownSetting", {"set", "colour", "red"}, "unknown setting 'colour'"},
+        RefusedCase{"SetWithoutValue", {"set", "timeout"}, "'set' needs a setting and a value"},
+        RefusedCase{"ExtraWord", {"show", "now"}, "unexpected argument 'now'"},
+        RefusedCase{"UnknownCommand", {"reset"}, "unknown command 'reset'"},
+        RefusedCase{"NoCommand", {}, "no command given"},
+        RefusedCase{"UnknownOption", {"--bogus", "show"}, "unknown option '--bogus'"},
+        RefusedCase{"TraceWithoutFile", {"show", "--trace"}, "option '--trace' needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliAgainstTimer, APortThatIsNotThereIsExitThree) {
+    home_.MaskPort("COM5");
+    const CliResult result = RunCli({"--port", "COM5", "show"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(FirstLine(result.err), "Timer not responding on COM5");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CliAgainstTimer, ABusyPortIsExitFourAndNothingIsSent) {
+    StartTimer();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    ASSERT_EQ(timerlink::OpenPort("COM9", held), timerlink::OpenResult::Opened);
+    const CliResult result = RunCli({"--port", "COM9", "show"});
+    CloseHandle(held);
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(FirstLine(result.err), "Port is already in use by another process");
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+TEST_F(CliAgainstTimer, ASilentTimerIsExitSixWithTheProbesOnly) {
+    sim::Options options;
+    options.quirks.silent = true;
+    StartTimer(options);
+    const CliResult result = RunCli({"--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(FirstLine(result.err), "Timer not responding on COM9");
+    EXPECT_EQ(result.out, "");
+    // "X" was the fallback probe and is last: nothing follows it.
+    EXPECT_EQ(Wire("VX"), "VX");
+}
+
+TEST_F(CliAgainstTimer, TheStoredPortIsUsedAndTheStoreIsNotWritten) {
+    StartTimer();
+    const fs::path store = home_.Path() / "Tavrick" / "zelvora.ini";
+    fs::create_directories(store.parent_path());
+    std::ofstream(store) << "[Settings]\nComPort=COM9\n";
+    const auto written = fs::last_write_time(store);
+
+    const CliResult result = RunCli({"set", "timeout", "42"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(timer_->State().timeout, 42);
+    std::ifstream in(store);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Settings]\nComPort=COM9\n");
+    EXPECT_EQ(fs::last_write_time(store), written);
+    EXPECT_EQ(std::distance(fs::directory_iterator(store.parent_path()), {}), 1);
+}
+
+TEST_F(CliAgainstTimer, NoPortGivenAndNoneStoredIsAUsageError) {
+    StartTimer();
+    const CliResult result = RunCli({"show"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(FirstLine(result.err),
+              "zelvora-cli: no port given and none stored by the window; use --port NAME");
+    EXPECT_EQ(WireAfterTheEnd(), "");
+    EXPECT_FALSE(fs::exists(home_.Path() / "Tavrick"));
+}
+
+TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
+    StartTimer();
+    const CliResult text = RunCli({"ports"});
+    EXPECT_EQ(text.status, 0);
+    const std::regex entry("(^|\n)COM9 +" + timer_->DevicePath() + " +pseudo-terminal\n");
+    EXPECT_TRUE(std::regex_search(text.out, entry)) << text.out;
+    const CliResult json = RunCli({"ports", "--json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.front(), '[');
+    EXPECT_NE(json.out.find("{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+                            "\", \"description\": \"pseudo-terminal\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+class CliStopped : public CliAgainstTimer, public testing::WithParamInterface<int> {};
+
+TEST_P(CliStopped, BySignalTakesTheTimerOutOfSetupModeLast) {
+    sim::Options options;
+    options.quirks.stopAfter = 2;  // "V" and "yub" answered; "T?" then waits out its 2 s
+    StartTimer(options);
+    CliProcess cli({"--port", "COM9", "show"});
+    ASSERT_TRUE(timer_->WaitForReceived((kConnect + "T?").size(), 5000));
+    cli.Signal(GetParam());
+    const CliResult result = cli.Wait();
+    EXPECT_EQ(result.status, 128 + GetParam());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Wire(kConnect + "T?X"), kConnect + "T?X");
+}
+
+INSTANTIATE_TEST_SUITE_P(IntAndTerm, CliStopped, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(CliWithoutTimer, HelpAndVersionGoToStdout) {
+    const CliResult help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(FirstLine(help.out),
+              "Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]");
+    for (const char* word : {"ports", "show", "set timeout N", "set lanes LIST", "--json",
+                             "--trace FILE", "--port NAME", "Exit status"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const CliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zelvora-cli " ZELVORA_VERSION "\n");
+}
+
+// A separate simulator whose line drops, as an unplugged adapter's does.
+TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
+    test_support::ScopedConfigHome home;
+    home.MaskSerialConsolePorts();
+    const fs::path transcript = home.Path() / "transcript.txt";
+    // "V", "yub" and "T?" are answered; "F?" drops the line, and nothing may follow it.
+    sim_test::SimProcess sim({"--fast", "--close-after", "3", "--transcript", transcript.string()});
+    const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
+    const CliResult result = RunCli({"--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 7);
+    EXPECT_EQ(FirstLine(result.err), "The connection to COM9 (" + device + ") was lost.");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+
+    std::ifstream in(transcript);
+    std::string heard;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        long long micros = 0;
+        std::string direction;
+        unsigned byte = 0;
+        if (fields >> micros >> direction >> std::hex >> byte && direction == "in")
+            heard += static_cast<char>(byte);
+    }
+    EXPECT_EQ(heard, kConnect + "T?F?");
+}
+
+}  // namespace
