@@ -80,11 +80,18 @@ class Keyboard(guikit.WindowTestCase):
         self.program.click_at(*self.a11y.centre(down))
         guikit.wait_for("the down arrow steps to 12", lambda: self.timeout_text() == "12",
                         timeout=5)
-        # The arrows keep to 0 ... 100 and leave the focus in the field.
+        # The arrows keep to the field's range, 0 ... 255, and leave the focus in the field.
         self.program.keys("ctrl+a")
         self.program.type_text("0")
         self.program.keys("Down")
         guikit.wait_for("held at 0", lambda: self.timeout_text() == "0", timeout=5)
+        self.program.keys("ctrl+a")
+        self.program.type_text("254")
+        self.program.keys("Up")
+        self.program.click_at(*self.a11y.centre(up))
+        guikit.wait_for("held at 255", lambda: self.timeout_text() == "255", timeout=5)
+        self.program.keys("Down")
+        guikit.wait_for("down from 255", lambda: self.timeout_text() == "254", timeout=5)
         self.wait_focus("text", "Race Timeout")
         self.program.keys("Escape")
         self.assertEqual(self.program.wait_exit(), 0)

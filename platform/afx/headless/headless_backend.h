@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/afx/backend.h"
+#include "platform/afx/up_down_position.h"
 
 namespace afx {
 struct ControlState;
@@ -76,6 +77,10 @@ class HeadlessDialog : public DialogPeer {
     void CloseBox();                             // the title bar's close button: Cancel
     void PressTab(bool backwards = false);
     bool PressAlt(char letter);  // the control whose mnemonic is the letter
+    // An up-down's arrows step the field it is attached to and leave the focus where it is;
+    // the Up and Down keys in that field do the same when the up-down answers them.
+    bool ClickArrow(int upDownId, bool up);
+    bool PressArrowKey(bool up);
     void PressF1();
     void Minimize(bool iconic);  // and paints the window
 
@@ -131,6 +136,7 @@ class HeadlessDialog : public DialogPeer {
     const Control* Find(int id) const;
     std::vector<ControlState> States() const;
     bool Carry(const DialogAction& action);  // false when the action was not the dialog's
+    void StepUpDown(size_t index, int direction);
 
     HeadlessBackend& backend_;
     const DialogTemplate& template_;
@@ -143,6 +149,7 @@ class HeadlessDialog : public DialogPeer {
     const IconResource* bigIcon_ = nullptr;
     const IconResource* smallIcon_ = nullptr;
     std::vector<DrawnIcon> drawn_;
+    std::map<size_t, UpDownPosition> upDownPositions_;  // by index of the up-down control
 };
 
 }  // namespace afx::headless

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/afx/wx/compact_style.h"
+#include "platform/afx/wx/text.h"
 
 namespace afx::wx {
 namespace {
@@ -38,13 +39,6 @@ wxBitmap ArrowBitmap(int width, int height, int direction) {
         }
     }
     return wxBitmap(image);
-}
-
-bool ParseInt(const wxString& text, int& value) {
-    long parsed = 0;
-    if (!text.Strip(wxString::both).ToLong(&parsed)) return false;
-    value = static_cast<int>(std::clamp<long>(parsed, -1000000, 1000000));
-    return true;
 }
 
 }  // namespace
@@ -80,10 +74,7 @@ void UpDown::Place(const wxRect& rect) {
 }
 
 void UpDown::Step(int direction) {
-    int typed = 0;
-    if (ParseInt(buddy_->GetValue(), typed)) position_ = std::clamp(typed, kMinimum, kMaximum);
-    position_ = std::clamp(position_ + direction, kMinimum, kMaximum);
-    buddy_->ChangeValue(wxString::Format("%d", position_));
+    buddy_->ChangeValue(ToWx(position_.Step(FromWx(buddy_->GetValue()), direction)));
     buddy_->SetInsertionPointEnd();
 }
 

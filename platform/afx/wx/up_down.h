@@ -1,13 +1,11 @@
 #pragma once
 // A small up-down control: two arrow buttons stacked in the cell a template gives it, stepping
 // an integer shown in a buddy edit. GTK's own spin button needs several times that cell.
-//
-// Defaults (the program sets none): range 0 to 100, and the up arrow increases the value,
-// as people expect of an arrow pointing up. The value is read back from the buddy before each
-// step, so typed text is the starting point; text that is not a number starts from the last
-// value written.
+// Range and stepping: see up_down_position.h.
 
 #include <wx/window.h>
+
+#include "platform/afx/up_down_position.h"
 
 class wxButton;
 class wxTextCtrl;
@@ -16,9 +14,6 @@ namespace afx::wx {
 
 class UpDown : public wxWindow {
   public:
-    static constexpr int kMinimum = 0;
-    static constexpr int kMaximum = 100;
-
     // Sits at `rect` (parent's client coordinates); steps `buddy`.
     UpDown(wxWindow* parent, const wxRect& rect, wxTextCtrl* buddy);
 
@@ -37,7 +32,7 @@ class UpDown : public wxWindow {
     wxTextCtrl* buddy_;
     wxButton* up_;
     wxButton* down_;
-    int position_ = kMinimum;
+    UpDownPosition position_;
 };
 
 }  // namespace afx::wx
