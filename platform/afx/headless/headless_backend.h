@@ -73,8 +73,8 @@ class HeadlessDialog : public DialogPeer {
     bool Tick(int id, bool checked);             // sets a check box (a change notifies)
     bool Click(int id);  // clicks an enabled push button or check box (which flips)
     void PressEnter();   // the focused push button, else the default button, else OK
-    void PressEscape();                          // Cancel
-    void CloseBox();                             // the title bar's close button: Cancel
+    void PressEscape();  // Cancel
+    void CloseBox();     // the title bar's close button: Cancel
     void PressTab(bool backwards = false);
     bool PressAlt(char letter);  // the control whose mnemonic is the letter
     // An up-down's arrows step the field it is attached to and leave the focus where it is;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/afx/cstring.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/dialog_manager.h"
 #include "platform/afx/headless/headless_backend.h"

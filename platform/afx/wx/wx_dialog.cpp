@@ -52,7 +52,7 @@ void WxDialog::Build() {
     }
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         Control& control = *controls_[i];
-        CreateControl(control);
+        CreateControl(i);
         if (control.window && (control.tmpl->style & kStyleDisabled)) control.window->Disable();
         // A field takes its spoken name from the label before it, as its mnemonic leads there.
         if (i > 0 && control.edit && controls_[i - 1]->window && !controls_[i - 1]->edit) {

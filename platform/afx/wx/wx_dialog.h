@@ -3,9 +3,9 @@
 //
 // Principles:
 // - Controls are made in template order, which is also the tab order.
-// - Keys a dialog manager answers are answered here: Enter clicks the focused push button or
-//   asks for OK, Escape and the close box ask for Cancel, F1 asks for help, Alt with a letter
-//   acts on the control whose text marks that letter with '&'.
+// - What a key or click means is the dialog manager's decision (dialog_manager.h), the same
+//   one the in-memory window follows; here it is carried out on the widgets. Each widget
+//   carries its control's number as its window id.
 // - While a handler runs the pointer shows busy and serial waits let the window repaint, but no
 //   input reaches the window until the handler returns.
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/afx/backend.h"
+#include "platform/afx/dialog_manager.h"
 
 class wxDialog;
 class wxDC;
@@ -60,7 +61,7 @@ class WxDialog : public DialogPeer {
     Control* Find(int id);
     const Control* Find(int id) const;
     // wx_dialog_widgets.cpp: a control made into widgets, and placed.
-    void CreateControl(Control& control);
+    void CreateControl(std::size_t index);
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
     void Layout();
@@ -71,7 +72,10 @@ class WxDialog : public DialogPeer {
     void Dispatch(int id);
     // wx_dialog_keys.cpp
     void OnKey(wxKeyEvent& event);
-    bool ActOnMnemonic(wchar_t letter);
+    void OnClick(std::size_t index);
+    std::vector<ControlState> States() const;
+    int FocusIndex() const;
+    void Carry(const DialogAction& action);
     // wx_dialog_icon.cpp
     void BindMinimizedPaint();
 

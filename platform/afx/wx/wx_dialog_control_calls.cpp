@@ -52,11 +52,10 @@ void WxDialog::EnableControl(int id, bool enable) {
     Control* control = Find(id);
     if (!control || !control->window) return;
     // GTK leaves no control focused when the focused one is disabled, and then no key reaches
-    // the dialog (not even Escape): hand the focus on, as Tab would.
-    wxWindow* focused = wxWindow::FindFocus();
-    if (!enable && focused != nullptr &&
-        (focused == control->window || control->window->IsDescendant(focused)))
-        control->window->Navigate(wxNavigationKeyEvent::IsForward);
+    // the dialog (not even Escape): the focus moves on first.
+    const int focus = FocusIndex();
+    if (!enable && focus >= 0 && controls_[static_cast<std::size_t>(focus)].get() == control)
+        Carry(DisableFocused(States(), focus));
     control->window->Enable(enable);
 }
 

@@ -1,83 +1,104 @@
-// The keys a dialog manager answers: Enter, Escape, F1, and Alt with a marked letter.
+// The dialog manager's decisions carried out on the real window: the keys a dialog answers
+// (Tab, Enter, Escape, F1, Alt with a marked letter), clicks on buttons and check boxes, and
+// where the focus goes when the focused control is disabled.
 
 #include "platform/afx/wx/wx_dialog_control.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 
 #include <cwctype>
+#include <optional>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/dialog_manager.h"
 
 namespace afx::wx {
 namespace {
 
-// The letter marked with '&' in a control's text, or 0. "&&" is a literal ampersand.
-wchar_t MnemonicOf(const std::string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<wchar_t>(std::towlower(static_cast<unsigned char>(text[i + 1])));
+std::optional<DialogKey> DialogKeyOf(const wxKeyEvent& event) {
+    if (event.HasAnyModifiers()) return std::nullopt;
+    switch (event.GetKeyCode()) {
+        case WXK_TAB:
+            return event.ShiftDown() ? DialogKey::ShiftTab : DialogKey::Tab;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            return DialogKey::Enter;
+        case WXK_ESCAPE:
+            return DialogKey::Escape;
+        case WXK_F1:
+            return DialogKey::F1;
+        default:
+            return std::nullopt;
     }
-    return 0;
+}
+
+// Alt with a letter, Shift or not; 0 for any other key. Marked letters are ASCII.
+char AltLetterOf(const wxKeyEvent& event) {
+    if ((event.GetModifiers() & ~wxMOD_SHIFT) != wxMOD_ALT) return 0;
+    const wxChar key = event.GetUnicodeKey();
+    if (key == WXK_NONE || key <= ' ' || key >= 127) return 0;
+    return static_cast<char>(std::towlower(key));
 }
 
 }  // namespace
 
 void WxDialog::OnKey(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool plain = !event.HasAnyModifiers();
-    if (key == WXK_ESCAPE && plain) {
-        Dispatch(IDCANCEL);
-    } else if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && plain) {
-        const wxWindow* focus = wxWindow::FindFocus();
-        for (auto& control : controls_) {
-            if (control->button && control->button == focus) {
-                Dispatch(control->tmpl->id);
-                return;
-            }
-        }
-        Dispatch(IDOK);
-    } else if (key == WXK_F1 && plain) {
-        sink_.OnPeerHelp();
-    } else if (event.GetModifiers() == wxMOD_ALT && event.GetUnicodeKey() != WXK_NONE &&
-               ActOnMnemonic(static_cast<wchar_t>(std::towlower(event.GetUnicodeKey())))) {
-        return;
+    DialogAction action;
+    if (const std::optional<DialogKey> key = DialogKeyOf(event)) {
+        action = PressKey(States(), FocusIndex(), *key);
+    } else if (const char letter = AltLetterOf(event)) {
+        action = PressAltLetter(States(), FocusIndex(), letter);
+    }
+    if (action.handled) {
+        Carry(action);
     } else {
         event.Skip();
     }
 }
 
-bool WxDialog::ActOnMnemonic(wchar_t letter) {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        Control& control = *controls_[i];
-        if (!control.window || (control.tmpl->style & kStyleNoPrefix)) continue;
-        if (MnemonicOf(control.text) != letter) continue;
-        if (!control.window->IsEnabled()) continue;
-        if (control.button) {
-            Dispatch(control.tmpl->id);
-        } else if (control.check) {
-            control.check->SetFocus();
-            control.check->SetValue(!control.check->GetValue());
-        } else if (control.label || control.tmpl->kind == ControlKind::GroupBox) {
-            // A label's letter leads to the control after it.
-            for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-                Control& next = *controls_[j];
-                if (next.window && next.window->IsEnabled() && next.window->AcceptsFocus()) {
-                    next.window->SetFocus();
-                    break;
-                }
-            }
-        } else {
-            control.window->SetFocus();
-        }
-        return true;
+void WxDialog::OnClick(std::size_t index) {
+    DialogAction action = ClickControl(States(), static_cast<int>(index));
+    // A check box has already flipped itself by the time it reports the click.
+    action.toggle = false;
+    Carry(action);
+}
+
+std::vector<ControlState> WxDialog::States() const {
+    std::vector<ControlState> states;
+    states.reserve(controls_.size());
+    for (const auto& control : controls_) {
+        const wxWindow* window = control->window;
+        // An up-down with nothing to step has no widget: it is as good as hidden.
+        states.push_back({control->tmpl, control->text, window && window->IsEnabled(),
+                          window && window->IsShown()});
     }
-    return false;
+    return states;
+}
+
+int WxDialog::FocusIndex() const {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus) return -1;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        wxWindow* window = controls_[i]->window;
+        if (window && (window == focus || window->IsDescendant(focus))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void WxDialog::Carry(const DialogAction& action) {
+    if (action.focus >= 0) {
+        Control& control = *controls_[static_cast<std::size_t>(action.focus)];
+        control.window->SetFocus();
+        if (action.selectText && control.edit) control.edit->SelectAll();
+        if (action.selectText && control.combo) control.combo->SelectAll();
+        if (action.toggle && control.check) control.check->SetValue(!control.check->GetValue());
+    }
+    if (action.command != 0) Dispatch(action.command);
+    if (action.help) sink_.OnPeerHelp();
 }
 
 }  // namespace afx::wx

@@ -33,13 +33,7 @@ void WxDialog::EndModal(int result) {
 }
 
 void WxDialog::FocusFirstTabStop() {
-    for (auto& control : controls_) {
-        if ((control->tmpl->style & kStyleTabStop) && control->window &&
-            control->window->IsEnabled()) {
-            control->window->SetFocus();
-            return;
-        }
-    }
+    Carry(FirstFocus(States()));
 }
 
 void WxDialog::BindWindowEvents() {

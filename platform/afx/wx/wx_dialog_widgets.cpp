@@ -25,8 +25,8 @@ namespace {
 // A sunken frame around a static text. Never takes the focus: static texts are not tab stops.
 class SunkenFrame : public wxWindow {
   public:
-    explicit SunkenFrame(wxWindow* parent)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
+    SunkenFrame(wxWindow* parent, wxWindowID id)
+        : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
         KeepOutOfFocus(*this);
     }
     bool AcceptsFocus() const override { return false; }
@@ -65,38 +65,40 @@ void AcceptDigitsOnly(wxTextCtrl* edit) {
 
 }  // namespace
 
-void WxDialog::CreateControl(Control& control) {
+void WxDialog::CreateControl(std::size_t index) {
+    Control& control = *controls_[index];
     const ControlTemplate& tmpl = *control.tmpl;
-    const int id = tmpl.id;
+    const wxWindowID id = tmpl.id > 0 ? tmpl.id : wxID_ANY;
     switch (tmpl.kind) {
         case ControlKind::PushButton:
-            control.button = new wxButton(window_, wxID_ANY, ToWx(tmpl.text));
-            control.button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { Dispatch(id); });
+            control.button = new wxButton(window_, id, ToWx(tmpl.text));
+            control.button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { OnClick(index); });
             control.window = control.button;
             break;
         case ControlKind::CheckBox:
-            control.check = new wxCheckBox(window_, wxID_ANY, ToWx(tmpl.text));
+            control.check = new wxCheckBox(window_, id, ToWx(tmpl.text));
+            control.check->Bind(wxEVT_CHECKBOX, [this, index](wxCommandEvent&) { OnClick(index); });
             control.window = control.check;
             break;
         case ControlKind::GroupBox:
-            control.window = new wxStaticBox(window_, wxID_ANY, ToWx(tmpl.text));
+            control.window = new wxStaticBox(window_, id, ToWx(tmpl.text));
             break;
         case ControlKind::StaticText:
-            if (tmpl.style & kStyleSunken) control.frame = new SunkenFrame(window_);
-            control.label =
-                new wxStaticText(control.frame ? control.frame : window_, wxID_ANY, wxString(),
-                                 wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+            if (tmpl.style & kStyleSunken) control.frame = new SunkenFrame(window_, id);
+            control.label = new wxStaticText(control.frame ? control.frame : window_,
+                                             control.frame ? wxID_ANY : id, wxString(),
+                                             wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
             control.window = control.frame ? control.frame : control.label;
             MakeLabelWrap(*control.label);
             ShowLabelText(control);
             break;
         case ControlKind::Edit:
-            control.edit = new wxTextCtrl(window_, wxID_ANY, ToWx(tmpl.text));
+            control.edit = new wxTextCtrl(window_, id, ToWx(tmpl.text));
             if (tmpl.style & kStyleNumber) AcceptDigitsOnly(control.edit);
             control.window = control.edit;
             break;
         case ControlKind::ComboBox:
-            control.combo = new wxComboBox(window_, wxID_ANY, ToWx(tmpl.text), wxDefaultPosition,
+            control.combo = new wxComboBox(window_, id, ToWx(tmpl.text), wxDefaultPosition,
                                            wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
             MakeComboOneTabStop(*control.combo);
             control.window = control.combo;

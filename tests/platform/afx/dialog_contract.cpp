@@ -90,13 +90,18 @@ const std::vector<ContractCase>& ContractCases() {
         {"TabPassesWhatTheProgramDisabled", false, kValue, kName, Key(kTabKey), {}, kKeep, 0},
         // Enter: the focused push button, else the default button, else OK.
         {"EnterClicksTheFocusedButton", false, kApply, 0, Key(kEnter), {kApply}, kApply, 0},
-        {"EnterPrefersTheFocusedButton", true, kApplyAgain, 0, Key(kEnter), {kApplyAgain},
-         kApplyAgain, 0},
+        {"EnterPrefersTheFocusedButton",
+         true,
+         kApplyAgain,
+         0,
+         Key(kEnter),
+         {kApplyAgain},
+         kApplyAgain,
+         0},
         {"EnterInAFieldClicksTheDefault", true, kValue, 0, Key(kEnter), {kGo}, kValue, 0},
         {"EnterOnACheckBoxClicksTheDefault", true, kKeep, 0, Key(kEnter), {kGo}, kKeep, 0},
         {"EnterWithoutDefaultAsksForOk", false, kValue, 0, Key(kEnter), {IDOK}, kValue, 0},
-        {"EnterWithTheDefaultDisabledDoesNothing", true, kValue, kGo, Key(kEnter), {}, kValue,
-         0},
+        {"EnterWithTheDefaultDisabledDoesNothing", true, kValue, kGo, Key(kEnter), {}, kValue, 0},
         {"EscapeAsksForCancel", false, kName, 0, Key(DialogKey::Escape), {IDCANCEL}, kName, 0},
         {"F1AsksForHelp", false, kName, 0, Key(DialogKey::F1), {kHelp}, kName, 0},
         // Alt with a marked letter, searched from after the focus, wrapping.
@@ -117,14 +122,12 @@ const std::vector<ContractCase>& ContractCases() {
         {"ClickDisabledButton", false, kValue, 0, Click(kDisabled), {}, kValue, 0},
         // The program disables the focused control.
         {"DisablingHandsTheFocusOn", false, kApply, 0, Disable(kApply), {}, kApplyAgain, 0},
-        {"DisablingHandsTheFocusOnWrapping", false, IDCANCEL, 0, Disable(IDCANCEL), {}, kValue,
-         0},
+        {"DisablingHandsTheFocusOnWrapping", false, IDCANCEL, 0, Disable(IDCANCEL), {}, kValue, 0},
     };
     return cases;
 }
 
-void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& program,
-              Hand& hand) {
+void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& program, Hand& hand) {
     if (c.focusBefore != 0) window.FocusControl(c.focusBefore);
     if (c.disabledBefore != 0) window.EnableControl(c.disabledBefore, false);
     ASSERT_EQ(hand.Focus(), c.focusBefore != 0 ? c.focusBefore : kValue) << "focus before";

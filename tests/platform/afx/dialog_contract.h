@@ -76,7 +76,6 @@ class Hand {
 };
 
 // Plays one case on an open window and checks the outcome (GoogleTest expectations).
-void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& program,
-              Hand& hand);
+void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& program, Hand& hand);
 
 }  // namespace afx_contract
