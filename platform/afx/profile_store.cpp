@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/afx/ini_document.h"
+#include "platform/afx/store_file.h"
 #include "platform/basics/config_home.h"
 
 namespace afx {
@@ -44,7 +45,7 @@ ReadResult ReadStore(const fs::path& file, std::string& text, mode_t& mode) {
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxStoreSize) {
         return ReadResult::Failed;
     }
-    mode = info.st_mode & 07777;
+    mode = info.st_mode & 0777;  // permission bits only: set-ID bits never carry over
     text.clear();
     char buffer[4096];
     for (;;) {
@@ -60,43 +61,11 @@ ReadResult ReadStore(const fs::path& file, std::string& text, mode_t& mode) {
     return ReadResult::Ok;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool MakeFolders(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return false;
     return fs::is_directory(folder, error);
-}
-
-// Writes a temporary file beside the store and renames it over the store.
-bool ReplaceFile(const fs::path& file, std::string_view text, mode_t mode) {
-    const fs::path folder = file.parent_path();
-    if (!MakeFolders(folder)) return false;
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    const bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) &&
-                         ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
-                         ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here does not undo a completed write.
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return true;
 }
 
 }  // namespace
@@ -126,7 +95,7 @@ bool WriteProfileValue(const fs::path& file, std::string_view section, std::stri
     if (ReadStore(file, text, mode) == ReadResult::Failed) return false;
     IniDocument document = IniDocument::Parse(text);
     if (!document.Set(section, key, value)) return false;
-    return ReplaceFile(file, document.Serialize(), mode);
+    return MakeFolders(file.parent_path()) && ReplaceStoreFile(file, document.Serialize(), mode);
 }
 
 }  // namespace afx

@@ -4,7 +4,8 @@
 //
 // The location is worked out on every call, so a change of XDG_CONFIG_HOME takes effect at
 // once. Reading never fails: a missing, unreadable or garbled file has no entries. Writing
-// replaces the file in one rename, so a crash leaves either the old or the new file whole.
+// replaces the file in one rename, so a crash leaves either the old or the new file whole; a
+// store that is a symbolic link keeps being one (store_file.h).
 
 #include <filesystem>
 #include <optional>
