@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "program_info/program_info.h"
+
 namespace cli {
 namespace {
 
@@ -98,17 +100,11 @@ std::string ReadChange(const std::vector<std::string_view>& words, Change& chang
     return "unknown setting '" + std::string(setting) + "'";
 }
 
-std::string OptionProblem(int code, const char* word) {
-    if (code == ':') return "option '" + std::string(word) + "' needs a value";
-    if (optopt != 0 && optopt < 256) return std::string("unknown option '-") + char(optopt) + "'";
-    return "unknown option '" + std::string(word) + "'";
-}
-
 }  // namespace
 
 Arguments ReadArguments(int argc, char* argv[]) {
     Arguments arguments;
-    optind = 1;
+    optind = 0;  // 0, not 1: also forgets a bundle of short options left half read
     opterr = 0;
     int code = 0;
     // The leading ':' tells a missing value (':') from an unknown option ('?').
@@ -133,7 +129,7 @@ Arguments ReadArguments(int argc, char* argv[]) {
                 if (arguments.traceFile.empty()) arguments.error = "the trace file name is empty";
                 break;
             default:
-                arguments.error = OptionProblem(code, argv[optind - 1]);
+                arguments.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
                 return arguments;
         }
         if (!arguments.error.empty()) return arguments;

@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/run.h"
 #include "link/line_trace.h"
+#include "program_info/program_info.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ int main(int argc, char** argv) {
         return cli::kDone;
     }
     if (arguments.version) {
-        std::cout << "zelvora-cli " ZELVORA_VERSION "\n";
+        std::cout << program_info::VersionText("zelvora-cli");
         return cli::kDone;
     }
     if (!arguments.error.empty()) {
-        std::cerr << "zelvora-cli: " << arguments.error << "\nTry 'zelvora-cli --help'.\n";
+        std::cerr << program_info::UsageErrorText("zelvora-cli", arguments.error);
         return cli::kUsageError;
     }
     CatchStopSignals();

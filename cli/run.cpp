@@ -10,6 +10,7 @@
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
 #include "platform/comm/port_map.h"
+#include "program_info/program_info.h"
 
 namespace cli {
 namespace {
@@ -189,8 +190,8 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
     if (arguments.command == Command::Ports) return ListPorts(arguments, out);
     const std::string port = arguments.port.empty() ? StoredPort() : arguments.port;
     if (port.empty()) {
-        err << "zelvora-cli: no port given and none stored by the window; use --port NAME\n"
-            << "Try 'zelvora-cli --help'.\n";
+        err << program_info::UsageErrorText(
+            "zelvora-cli", "no port given and none stored by the window; use --port NAME");
         return kUsageError;
     }
     return TimerRun(arguments, port, out, err, stop).Carry();

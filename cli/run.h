@@ -11,8 +11,8 @@ namespace cli {
 
 enum ExitStatus {
     kDone = 0,
-    kNotTaken = 1,  // the read-back differs, or the lanes echo was wrong
-    kUsageError = 2,
+    kNotTaken = 1,    // the read-back differs, or the lanes echo was wrong
+    kUsageError = 2,  // program_info::kUsageError
     kNoSuchPort = 3,
     kPortBusy = 4,
     kPermissionDenied = 5,

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "link/line_trace_record.h"
+#include "program_info/program_info.h"
 
 namespace timerlink {
 namespace {
@@ -110,9 +111,9 @@ void RecordOpen(std::string_view port, std::string_view device, std::string_view
         std::lock_guard lock(trace.mutex);
         OpenFromEnvironmentLocked(trace);
         if (trace.file == nullptr) return;
-        std::fprintf(trace.file, "%s %s on %.*s (%.*s)\n", trace.program.c_str(), ZELVORA_VERSION,
-                     static_cast<int>(port.size()), port.data(), static_cast<int>(device.size()),
-                     device.data());
+        std::fprintf(trace.file, "%s %s on %.*s (%.*s)\n", trace.program.c_str(),
+                     program_info::Version(), static_cast<int>(port.size()), port.data(),
+                     static_cast<int>(device.size()), device.data());
     }
     if (!failure.empty()) WriteEvent(when, "open", "failed: " + std::string(failure));
 }

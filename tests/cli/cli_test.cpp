@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownCommand", {"reset"}, "unknown command 'reset'"},
         RefusedCase{"NoCommand", {}, "no command given"},
         RefusedCase{"UnknownOption", {"--bogus", "show"}, "unknown option '--bogus'"},
-        RefusedCase{"TraceWithoutFile", {"show", "--trace"}, "option '--trace' needs a value"}),
+        RefusedCase{"TraceWithoutFile", {"show", "--trace"}, "option '--trace' needs an argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliAgainstTimer, APortThatIsNotThereIsExitThree) {
@@ -349,6 +349,53 @@ TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
               std::string::npos)
         << json.out;
     EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+TEST_F(CliAgainstTimer, TraceRecordsTheConnectWithItsSilentWait) {
+    sim::Options options;
+    options.quirks.silentToVersion = true;
+    StartTimer(options);
+    const fs::path trace = home_.Path() / "line.trace";
+    const CliResult result = RunCli({"--trace", trace.string(), "--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "zelvora-cli " ZELVORA_VERSION " on COM9 (" + timer_->DevicePath() + ")");
+    std::vector<std::string> events;
+    const std::regex event(R"(^ *[0-9]+\.[0-9]{3} ms  (.*)$)");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::smatch match;
+        events.push_back(std::regex_match(lines[i], match, event) ? match[1].str()
+                                                                  : "(no time) " + lines[i]);
+    }
+    const std::vector<std::string> expected = {
+        R"(sent  "V")",
+        "read  (no reply within 2 s)",
+        R"(sent  "X")",
+        R"(read  "RACE MODE\r\n")",
+        "read  (no reply within 2 s)",
+        R"(sent  "yub")",
+        R"(read  "SETUP\r\n")",
+        R"(sent  "T?")",
+        R"(read  "T030\r\n")",
+        R"(sent  "F?")",
+        R"(read  "F1\r\n")",
+        R"(sent  "G?")",
+        R"(read  "G1\r\n")",
+        R"(sent  "S?")",
+        R"(read  "S1\r\n")",
+        R"(sent  "D?")",
+        R"(read  "D0\r\n")",
+        R"(sent  "L?")",
+        R"(read  "L00111111\r\n")",
+        R"(sent  "X")",
+    };
+    EXPECT_EQ(events, expected);
+    // The silent waits show in the times: the fallback "X" went two seconds after "V".
+    EXPECT_GE(std::stod(lines[3]) - std::stod(lines[1]), 1900.0);
 }
 
 class CliStopped : public CliAgainstTimer, public testing::WithParamInterface<int> {};

@@ -156,7 +156,7 @@ def program_path():
 class Program:
     """zelvora running on a display, with its stderr kept for inspection."""
 
-    def __init__(self, display, config, dpi_scale=None, env=None):
+    def __init__(self, display, config, dpi_scale=None, env=None, args=()):
         environment = dict(os.environ)
         environment.update(DISPLAY=display.name, XDG_CONFIG_HOME=config.path,
                            GTK_A11Y="atspi", NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
@@ -167,7 +167,7 @@ class Program:
         environment.update(env or {})
         self.stderr_file = tempfile.TemporaryFile()
         self.display = display
-        self.process = subprocess.Popen([program_path()], env=environment,
+        self.process = subprocess.Popen([program_path(), *args], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.window = None
 
@@ -423,9 +423,9 @@ class WindowTestCase(unittest.TestCase):
         self.addCleanup(self.display.close)
         self.addCleanup(self.config.close)
 
-    def start_program(self):
+    def start_program(self, args=()):
         """The window, once it shows its controls; killed after the test if still running."""
-        program = Program(self.display, self.config)
+        program = Program(self.display, self.config, args=args)
         self.addCleanup(program.close)
         program.wait_mapped()
         a11y = Accessibility(program)

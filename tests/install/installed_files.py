@@ -13,10 +13,12 @@ METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 FILES = [
     "bin/zelvora",
     "bin/zelvora-sim",
+    "bin/zelvora-cli",
     DESKTOP_ENTRY,
     METAINFO,
     "share/man/man1/zelvora.1",
     "share/man/man1/zelvora-sim.1",
+    "share/man/man1/zelvora-cli.1",
 ] + [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
 
 

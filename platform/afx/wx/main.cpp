@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
         return program_info::kUsageError;
     }
     if (!DisplayReachable()) return EXIT_FAILURE;
+    // The serial link traces the line when its variable names a file; the program above it
+    // never needs to know.
+    if (!options.traceFile.empty()) setenv("ZELVORA_TRACE", options.traceFile.c_str(), 1);
     // The options are ours: the toolkit sees the program's name alone.
     int toolkitArgc = 1;
     return wxEntry(toolkitArgc, argv);

@@ -10,11 +10,13 @@ namespace {
 enum Option {
     kHelp = 1000,
     kVersion,
+    kTrace,
 };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"trace", required_argument, nullptr, kTrace},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -35,6 +37,9 @@ ProgramOptions ReadProgramOptions(int argc, char* argv[]) {
             case kVersion:
                 options.version = true;
                 break;
+            case kTrace:
+                options.traceFile = optarg;
+                break;
             default:  // ':' or '?'
                 options.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
                 return options;
@@ -49,8 +54,10 @@ std::string ProgramUsage() {
 Sets up a six-lane race timer over a serial line, in one window: connect on a port,
 see the timer's version, read its settings and change them.
 
-  -h, --help     show this text and exit
-      --version  show the version and exit
+      --trace FILE  append a record of every command and reply on the line to FILE
+                    (the environment variable ZELVORA_TRACE=FILE does the same)
+  -h, --help        show this text and exit
+      --version     show the version and exit
 
 Ports are named COM1 to COM96: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
 COM65-COM96 /dev/ttyACM0-31. A symbolic link in ~/.config/zelvora/ports/ (under

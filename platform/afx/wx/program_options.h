@@ -9,7 +9,8 @@ namespace afx::wx {
 struct ProgramOptions {
     bool help = false;
     bool version = false;
-    std::string error;  // set when the command line cannot be used
+    std::string traceFile;  // --trace FILE: where the line's trace goes
+    std::string error;      // set when the command line cannot be used
 };
 
 ProgramOptions ReadProgramOptions(int argc, char* argv[]);
