@@ -16,15 +16,21 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog_manager.h"
 
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
 class wxDialog;
 class wxDC;
 class wxKeyEvent;
 class wxRect;
+class wxStaticText;
+class wxTextCtrl;
 class wxWindow;
 
 namespace afx::wx {
 
 class DialogUnits;
+class UpDown;
 
 class WxDialog : public DialogPeer {
   public:
@@ -54,30 +60,44 @@ class WxDialog : public DialogPeer {
     void DrawIcon(int x, int y, const IconResource* icon) override;
 
   private:
-    struct Control;  // wx_dialog_control.h
+    // One control of the template and the widgets that show it.
+    struct Control {
+        const ControlTemplate* tmpl;
+        std::string text;               // as the program set it (template text at first)
+        wxWindow* window = nullptr;     // what takes focus, enabling and position
+        wxStaticText* label = nullptr;  // static text
+        wxTextCtrl* edit = nullptr;
+        wxComboBox* combo = nullptr;
+        wxCheckBox* check = nullptr;
+        wxButton* button = nullptr;
+        UpDown* upDown = nullptr;
+        wxWindow* frame = nullptr;    // the sunken frame around a static text
+        Control* buddy = nullptr;     // up-down: the edit it steps
+        Control* attached = nullptr;  // edit: the up-down sitting at its right edge
+    };
 
-    // wx_dialog.cpp: the window and its controls, in template order.
+    // Building: the widgets of each control, placed by dialog units.
     void Build();
-    Control* Find(int id);
-    const Control* Find(int id) const;
-    // wx_dialog_widgets.cpp: a control made into widgets, and placed.
     void CreateControl(std::size_t index);
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
     void Layout();
     void FitText(const Control& control);
-    // wx_dialog_run.cpp: the modal run, and handlers run with input held.
+    Control* Find(int id);
+    const Control* Find(int id) const;
+
+    // Running: the modal loop's events, and handlers run with the user's input held.
     void BindWindowEvents();
+    void BindMinimizedPaint();
     void FocusFirstTabStop();
     void Dispatch(int id);
-    // wx_dialog_keys.cpp
+
+    // Keys and clicks: the dialog manager's decisions carried out on the widgets.
     void OnKey(wxKeyEvent& event);
     void OnClick(std::size_t index);
     std::vector<ControlState> States() const;
     int FocusIndex() const;
     void Carry(const DialogAction& action);
-    // wx_dialog_icon.cpp
-    void BindMinimizedPaint();
 
     static inline WxDialog* active_ = nullptr;
     static inline wxWindow* activeWindow_ = nullptr;

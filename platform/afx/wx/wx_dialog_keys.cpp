@@ -2,7 +2,7 @@
 // (Tab, Enter, Escape, F1, Alt with a marked letter), clicks on buttons and check boxes, and
 // where the focus goes when the focused control is disabled.
 
-#include "platform/afx/wx/wx_dialog_control.h"
+#include "platform/afx/wx/wx_dialog.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,13 +1,24 @@
-// The modal run: the window shown until the program ends it, and handlers run with the pointer
-// busy and the user's input held until they are done.
+// The running window: shown modally until the program ends it; handlers run with the pointer
+// busy and the user's input held until they are done; what the program asks of the controls
+// meanwhile; the icons, and the icon a minimized window paints.
 
-#include "platform/afx/wx/wx_dialog_control.h"
+#include "platform/afx/wx/wx_dialog.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/iconbndl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <cstdlib>
 
 #include "platform/afx/dialog.h"
 #include "platform/afx/wx/held_input.h"
+#include "platform/afx/wx/text.h"
+#include "platform/basics/ascii.h"
 #include "platform/comm/wait_hook.h"
 
 namespace afx::wx {
@@ -68,6 +79,152 @@ void WxDialog::Dispatch(int id) {
         cancelPending_ = false;
         Dispatch(IDCANCEL);
     }
+}
+
+// --- What the program asks of the controls.
+
+void WxDialog::SetControlText(int id, const std::string& text) {
+    Control* control = Find(id);
+    if (!control) return;
+    control->text = text;
+    const wxString shown = ToWx(text);
+    if (control->label) {
+        ShowLabelText(*control);
+        FitText(*control);
+    } else if (control->edit) {
+        control->edit->ChangeValue(shown);
+    } else if (control->combo) {
+        control->combo->ChangeValue(shown);
+    } else if (control->window && !control->upDown) {
+        control->window->SetLabel(shown);
+        FitText(*control);
+    }
+}
+
+std::string WxDialog::GetControlText(int id) const {
+    const Control* control = Find(id);
+    if (!control) return {};
+    if (control->edit) return FromWx(control->edit->GetValue());
+    if (control->combo) return FromWx(control->combo->GetValue());
+    return control->text;
+}
+
+void WxDialog::SetCheck(int id, int state) {
+    if (Control* control = Find(id); control && control->check)
+        control->check->SetValue(state != 0);
+}
+
+int WxDialog::GetCheck(int id) const {
+    const Control* control = Find(id);
+    return control && control->check && control->check->GetValue() ? 1 : 0;
+}
+
+void WxDialog::EnableControl(int id, bool enable) {
+    Control* control = Find(id);
+    if (!control || !control->window) return;
+    // GTK leaves no control focused when the focused one is disabled, and then no key reaches
+    // the dialog (not even Escape): the focus moves on first.
+    const int focus = FocusIndex();
+    if (!enable && focus >= 0 && controls_[static_cast<std::size_t>(focus)].get() == control)
+        Carry(DisableFocused(States(), focus));
+    control->window->Enable(enable);
+}
+
+bool WxDialog::IsControlEnabled(int id) const {
+    const Control* control = Find(id);
+    return control && control->window && control->window->IsEnabled();
+}
+
+void WxDialog::FocusControl(int id) {
+    if (Control* control = Find(id); control && control->window) control->window->SetFocus();
+}
+
+void WxDialog::SelectAllText(int id) {
+    Control* control = Find(id);
+    if (!control) return;
+    if (control->edit) control->edit->SelectAll();
+    if (control->combo) control->combo->SelectAll();
+}
+
+int WxDialog::ComboAddString(int id, const std::string& text) {
+    Control* control = Find(id);
+    if (!control || !control->combo) return -1;
+    const wxString item = ToWx(text);
+    unsigned index = control->combo->GetCount();
+    if (control->tmpl->style & kStyleSort) {
+        // The in-memory window's order: ASCII letters alike in either case, whatever the locale.
+        index = 0;
+        while (index < control->combo->GetCount() &&
+               platform::basics::CompareNoCase(FromWx(control->combo->GetString(index)), text) <=
+                   0) {
+            ++index;
+        }
+    }
+    return control->combo->Insert(item, index);
+}
+
+int WxDialog::ComboGetCount(int id) const {
+    const Control* control = Find(id);
+    return control && control->combo ? static_cast<int>(control->combo->GetCount()) : 0;
+}
+
+std::string WxDialog::ComboGetItem(int id, int index) const {
+    const Control* control = Find(id);
+    if (!control || !control->combo || index < 0 ||
+        index >= static_cast<int>(control->combo->GetCount())) {
+        return {};
+    }
+    return FromWx(control->combo->GetString(static_cast<unsigned>(index)));
+}
+
+// --- Icons.
+
+void WxDialog::SetIcon(const IconResource* icon, bool big) {
+    (big ? bigIcon_ : smallIcon_) = icon;
+    wxIconBundle bundle;
+    for (const IconResource* resource : {bigIcon_, smallIcon_}) {
+        if (!resource) continue;
+        for (const IconImage& image : resource->images) bundle.AddIcon(wxIcon(image.xpm));
+    }
+    window_->SetIcons(bundle);
+}
+
+bool WxDialog::IsIconic() const {
+    return window_->IsIconized();
+}
+
+void WxDialog::GetClientSize(int& width, int& height) const {
+    window_->GetClientSize(&width, &height);
+}
+
+void WxDialog::BindMinimizedPaint() {
+    window_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        if (!window_->IsIconized()) {
+            event.Skip();
+            return;
+        }
+        wxPaintDC dc(window_);
+        paintDc_ = &dc;
+        sink_.OnPeerPaint();
+        paintDc_ = nullptr;
+    });
+}
+
+void WxDialog::EraseIconBackground() {
+    if (!paintDc_) return;
+    paintDc_->SetBackground(window_->GetBackgroundColour());
+    paintDc_->Clear();
+}
+
+void WxDialog::DrawIcon(int x, int y, const IconResource* icon) {
+    if (!paintDc_ || !icon || icon->images.empty()) return;
+    // The image nearest the standard icon size.
+    const int want = CurrentBackend().IconMetric();
+    const IconImage* best = &icon->images.front();
+    for (const IconImage& image : icon->images) {
+        if (std::abs(image.size - want) < std::abs(best->size - want)) best = &image;
+    }
+    paintDc_->DrawIcon(wxIcon(best->xpm), x, y);
 }
 
 }  // namespace afx::wx
