@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/report.h"
-#include "link/port_permissions.h"
+#include "link/cause_finder.h"
 #include "link/serial_line.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
@@ -93,17 +93,13 @@ class TimerRun {
             case timerlink::OpenResult::Busy:
                 Say(err_, "Port is already in use by another process");
                 return kPortBusy;
-            case timerlink::OpenResult::Denied: {
-                CString text;
-                text.Format(
-                    "Permission denied on %s.\r\nAdd your user to the group '%s', then log "
-                    "out and in again.",
-                    port_.c_str(), timerlink::DeviceGroupOf(port_.c_str()).GetString());
-                Say(err_, text.Text());
+            case timerlink::OpenResult::Denied:
+                Say(err_, "Permission denied on " + port_ + ".");
+                SayCause(timerlink::CauseOfRefusal(port_.c_str()));
                 return kPermissionDenied;
-            }
             case timerlink::OpenResult::Absent:
                 Say(err_, "Timer not responding on " + port_);
+                SayCause(timerlink::CauseOfAbsence(port_.c_str()));
                 return kNoSuchPort;
             case timerlink::OpenResult::Opened:
                 break;
@@ -130,6 +126,7 @@ class TimerRun {
         if (const int end = Ended(session); end != kDone) return end;
         if (!answered_) {
             Say(err_, "Timer not responding on " + port_);
+            SayCause(timerlink::CauseOfSilence(port_.c_str()));
             return kNoAnswer;
         }
         if (!session.SetupConfirmed()) Say(err_, "Could not put timer into setup mode!");
@@ -163,6 +160,11 @@ class TimerRun {
             status = kNotTaken;
         }
         return status;
+    }
+
+    // The line under a message that says what is wrong, when it can be seen.
+    void SayCause(const CString& cause) {
+        if (!cause.IsEmpty()) Say(err_, cause.Text());
     }
 
     // Whether the conversation has to end here: the line was lost, or the run was stopped.

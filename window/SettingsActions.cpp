@@ -41,8 +41,9 @@ const char* ModeQuestion(Mode mode, BOOL currentFlag) {
 void CTimerConfigDlg::OnSetTimeout() {
     // A value the user was just told is invalid never goes to the timer.
     if (!UpdateData(TRUE)) return;
-    m_nRaceTimeout =
-        timerlink::ReadReplyNumber(SendCommand(timerlink::TimeoutCommand(m_nRaceTimeout)));
+    const CString strReply = SendCommand(timerlink::TimeoutCommand(m_nRaceTimeout));
+    if (m_hPort == INVALID_HANDLE_VALUE) return;  // the line is gone: the field keeps its value
+    m_nRaceTimeout = timerlink::ReadReplyNumber(strReply);
     UpdateData(FALSE);
 }
 
@@ -79,6 +80,8 @@ void CTimerConfigDlg::OnSetActiveLanes() {
     const timerlink::LaneFields fields = LaneFields();
     for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
     const CString strCommand = timerlink::LanesCommand(lanes);
-    if (SendCommand(strCommand) != strCommand)
+    const CString strReply = SendCommand(strCommand);
+    // A lost line has been reported already; no echo was to be had.
+    if (m_hPort != INVALID_HANDLE_VALUE && strReply != strCommand)
         AfxMessageBox("Error setting lanes!", MB_ICONWARNING);
 }

@@ -102,9 +102,16 @@ void CTimerConfigDlg::FillPortList() {
 }
 
 CString CTimerConfigDlg::ReadLine(HANDLE hPort) {
-    return timerlink::ReadLine(hPort);
+    if (hPort == INVALID_HANDLE_VALUE) return CString();  // the line was lost earlier
+    const timerlink::ReplyLine reply = timerlink::ReadReplyLine(hPort);
+    if (reply.end == timerlink::LineEnd::Lost && hPort == m_hPort) EndLostConnection();
+    return reply.text;
 }
 
 CString CTimerConfigDlg::SendCommand(CString strCommand) {
-    return timerlink::SendCommand(m_hPort, strCommand);
+    // After a loss the exchange in progress runs on without a line: nothing more is written.
+    if (m_hPort == INVALID_HANDLE_VALUE) return CString();
+    const timerlink::ReplyLine reply = timerlink::SendForReply(m_hPort, strCommand);
+    if (reply.end == timerlink::LineEnd::Lost) EndLostConnection();
+    return reply.text;
 }

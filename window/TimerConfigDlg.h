@@ -2,6 +2,7 @@
 // The main window: the port box, the timer's version, and every setting of the timer with
 // the button that changes it.
 
+#include "link/cause_finder.h"
 #include "link/timer_commands.h"
 #include "platform/afx/afx.h"
 #include "platform/comm/comm.h"
@@ -40,6 +41,9 @@ class CTimerConfigDlg : public CDialog {
     BOOL m_bLane6 = 0;
     CString m_strGateText;
 
+    // Where the causes of a failed connection are looked for (tests point it at fake trees).
+    timerlink::SystemView m_systemView;
+
     // Serial transport on the window's port.
     void FillPortList();
     CString ReadLine(HANDLE hPort);
@@ -74,4 +78,10 @@ class CTimerConfigDlg : public CDialog {
     timerlink::LaneFields LaneFields();
     void ChangeMode(timerlink::Mode mode, BOOL currentFlag);
     void ReleasePort();
+    // The kernel reported the line gone: close it without a word into it, and say so.
+    void EndLostConnection();
+    // A failure's message: the given first line, and the cause's line under it when one is known.
+    static CString WithCause(const CString& strFirstLine, const CString& strCause);
+
+    CString m_strLinePort;  // the connected port as messages name it, its device included
 };

@@ -185,7 +185,10 @@ TEST_F(Connection, BusyPortWarnsAndChangesNothing) {
 TEST_F(Connection, AbsentPortIsReportedAsATimerNotResponding) {
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window, "COM42");
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Timer not responding on COM42"});
+        // COM42 is /dev/ttyUSB9, which no test machine has.
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Timer not responding on COM42\r\nNo device is behind COM42 "
+                                  "(/dev/ttyUSB9). Is the adapter plugged in?"});
         EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
         ExpectConnectedButtons(window, false);
         window.PressEscape();
@@ -199,11 +202,17 @@ TEST_F(Connection, SomethingOtherThanASerialPortIsRefusedBeforeAnyByteIsWritten)
     home_.MapPort("COM5", file);
     // A character device that is not a terminal.
     home_.MapPort("COM6", "/dev/null");
-    for (const std::string& name : {std::string("COM5"), file, std::string("COM6")}) {
+    // Only a path outside /dev gets a cause: the others lead to something that is not a port.
+    const std::pair<std::string, std::string> cases[] = {
+        {"COM5", ""},
+        {file, "\r\nCOM names and /dev paths are accepted; '" + file + "' is neither."},
+        {"COM6", ""}};
+    for (const auto& [name, cause] : cases) {
         Backend().ClearBoxes();
         RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
             Connect(window, name);
-            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Timer not responding on " + name});
+            EXPECT_EQ(BoxTexts(),
+                      std::vector<std::string>{"Timer not responding on " + name + cause});
             EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
             window.PressEscape();
         });
@@ -218,7 +227,10 @@ TEST_F(Connection, SilentTimerIsReportedAndReleased) {
     StartTimer(options);
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Timer not responding on COM9"});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Timer not responding on COM9\r\nCOM9 (" + Timer().DevicePath() +
+                                  ") opened, but nothing answered. Check the cable and "
+                                  "that the timer is powered."});
         EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
         ExpectConnectedButtons(window, false);
         window.PressEscape();
@@ -236,7 +248,10 @@ TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
         const auto start = std::chrono::steady_clock::now();
         Connect(window);
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Timer not responding on COM9"});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Timer not responding on COM9\r\nCOM9 (" + Timer().DevicePath() +
+                                  ") opened, but nothing answered. Check the cable and "
+                                  "that the timer is powered."});
         EXPECT_LT(waited, std::chrono::seconds(10));
         EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
         window.PressEscape();

@@ -243,24 +243,5 @@ TEST_F(Settings, LanesAreNotSentWhileTheTimeoutIsInvalid) {
     EXPECT_EQ(heard, "");
 }
 
-TEST_F(Settings, ATimerThatGoesAwayShowsErrorSentencesAndKeepsLanes) {
-    // The adapter is pulled after V, yub and the six queries of the connect.
-    sim::Options options;
-    options.quirks.closeAfter = 8;
-    const std::string heard = AfterConnect(
-        [&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
-            const BOOL finish = dlg.m_bFinishMode;
-            window.Click(IDC_REFRESH);
-            EXPECT_EQ(Shown(window),
-                      "T=0 F=Error reading finish line setting G=Error reading starting gate "
-                      "setting S=Error reading segment setting D=Error reading digit setting "
-                      "lanes=111111");
-            EXPECT_EQ(dlg.m_bFinishMode, finish);
-            EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);  // no loss detection
-        },
-        options);
-    EXPECT_EQ(heard, "T");  // the first byte of the refresh, and then the line was gone
-}
-
 }  // namespace
 }  // namespace windowtest

@@ -32,7 +32,13 @@ inline constexpr int kTimerButtons[] = {
 
 class WindowTest : public testing::Test {
   protected:
-    WindowTest() { home_.MaskSerialConsolePorts(); }
+    WindowTest() {
+        home_.MaskSerialConsolePorts();
+        // The causes of failures are looked for in a tree of the test's own, empty until a
+        // test puts something there; devices are the real ones.
+        systemView_ = timerlink::SystemView::Under(home_.Path() / "system");
+        systemView_.deviceRoot = "/";
+    }
 
     // Starts a simulated timer and publishes it in the port map as COM9.
     sim::PtyTimer& StartTimer(sim::Options options = {}) {
@@ -47,6 +53,7 @@ class WindowTest : public testing::Test {
         backend_.SetDriver([&](HeadlessDialog& window) {
             auto* dlg = static_cast<CTimerConfigDlg*>(theApp.m_pMainWnd);
             ASSERT_NE(dlg, nullptr);
+            dlg->m_systemView = systemView_;
             driver(*dlg, window);
         });
         EXPECT_FALSE(theApp.InitInstance());
@@ -88,6 +95,7 @@ class WindowTest : public testing::Test {
     }
 
     test_support::ScopedConfigHome home_;
+    timerlink::SystemView systemView_;
 
   private:
     afx::headless::HeadlessBackend backend_;

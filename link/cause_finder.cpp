@@ -1,0 +1,143 @@
+#include "link/cause_finder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "link/system_facts.h"
+#include "platform/basics/config_home.h"
+#include "platform/comm/port_map.h"
+
+namespace timerlink {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsComName(std::string_view name) {
+    if (name.size() < 4) return false;
+    const std::string_view prefix = name.substr(0, 3);
+    const bool com = (prefix[0] == 'C' || prefix[0] == 'c') &&
+                     (prefix[1] == 'O' || prefix[1] == 'o') &&
+                     (prefix[2] == 'M' || prefix[2] == 'm');
+    return com &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the name leads, also when it leads to nothing that exists any more: a port map entry
+// whose device is gone still says which device it was.
+std::optional<std::string> DeviceOf(const std::string& name) {
+    if (auto device = platform::comm::ResolvePortName(name)) return device;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) return std::nullopt;
+    const auto portMap = platform::basics::PortMapDirectory();
+    if (!portMap) return std::nullopt;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(*portMap / name, ec);
+    if (ec || target.empty()) return std::nullopt;
+    return target.string();
+}
+
+std::string Described(const std::string& name, const std::optional<std::string>& device) {
+    if (!device || *device == name) return name;
+    return name + " (" + *device + ")";
+}
+
+// Who can open a device with these bits, when the asker cannot and the group grants nothing.
+std::string OnlyOwnerMayOpen(const struct stat& info, const std::string& device,
+                             const std::vector<facts::GroupEntry>& groups) {
+    const bool ownerMay = (info.st_mode & 0600) == 0600;
+    const std::string who = info.st_uid == 0 || !ownerMay ? "root" : "its owner";
+    const std::string serialGroup = facts::FindGroup(groups, std::string_view("dialout"))
+                                        ? "the group 'dialout'"
+                                        : "a group for serial devices";
+    return "Only " + who + " may open " + device +
+           ": a udev rule (or an administrator) must give it to " + serialGroup + ".";
+}
+
+bool Contains(const std::vector<gid_t>& list, gid_t gid) {
+    return std::find(list.begin(), list.end(), gid) != list.end();
+}
+
+}  // namespace
+
+SystemView SystemView::Under(const fs::path& root) {
+    SystemView view;
+    view.sysRoot = root / "sys";
+    view.procRoot = root / "proc";
+    view.udevDataDir = root / "run/udev/data";
+    view.groupFile = root / "etc/group";
+    view.deviceRoot = root;
+    return view;
+}
+
+CString PortWithDevice(const CString& portName) {
+    const std::string name(portName.Text());
+    return CString(Described(name, DeviceOf(name)));
+}
+
+CString CauseOfAbsence(const CString& portName, const SystemView& view) {
+    const std::string name(portName.Text());
+    if (name.empty()) return CString();
+    const auto device = DeviceOf(name);
+    if (!device && !IsComName(name))
+        return CString("COM names and /dev paths are accepted; '" + name + "' is neither.");
+    if (device) {
+        std::error_code ec;
+        // Something is there, yet it did not open as a port: nothing more can be told.
+        if (fs::exists(facts::DeviceFile(view, *device), ec)) return CString();
+        if (facts::KernelName(view, *device).starts_with("ttyUSB") &&
+            facts::ProgramRunning(view, "brltty") && facts::ConverterWithoutTerminal(view))
+            return CString(
+                "brltty (braille display support) may have claimed the USB serial adapter: if no "
+                "braille display is used, remove it (sudo apt remove brltty) or disable it (sudo "
+                "systemctl mask brltty-udev.service), then plug the adapter in again.");
+    }
+    return CString("No device is behind " + Described(name, device) +
+                   ". Is the adapter plugged in?");
+}
+
+CString CauseOfSilence(const CString& portName, const SystemView& view) {
+    const std::string name(portName.Text());
+    const auto device = DeviceOf(name);
+    if (device && facts::KernelName(view, *device).starts_with("ttyACM") &&
+        facts::ProgramRunning(view, "ModemManager") &&
+        facts::UdevProperty(view, facts::KernelName(view, *device), "ID_MM_DEVICE_IGNORE") != "1")
+        return CString("ModemManager may be probing " + *device +
+                       ": exclude the device with a udev rule that sets ID_MM_DEVICE_IGNORE=1, "
+                       "or stop ModemManager.");
+    return CString(Described(name, device) +
+                   " opened, but nothing answered. Check the cable and that the timer is powered.");
+}
+
+CString CauseOfRefusal(const CString& portName, const SystemView& view) {
+    const auto device = DeviceOf(std::string(portName.Text()));
+    struct stat info {};
+    if (!device || ::stat(facts::DeviceFile(view, *device).c_str(), &info) != 0) return CString();
+    const Asker asker = facts::AskerOf(view);
+    if (asker.uid == 0) return CString();  // root is refused by something no bits explain
+    const auto groups = facts::ReadGroups(view.groupFile);
+    const bool groupMay = (info.st_mode & 0060) == 0060;
+
+    // The kernel looks at one class of bits only: the owner's, else the group's, else the rest.
+    if (asker.uid == info.st_uid) {
+        if ((info.st_mode & 0600) == 0600) return CString();
+        return CString(OnlyOwnerMayOpen(info, *device, groups));
+    }
+    if (Contains(asker.groups, info.st_gid)) {
+        if (groupMay) return CString();
+        return CString(OnlyOwnerMayOpen(info, *device, groups));
+    }
+    if ((info.st_mode & 0006) == 0006) return CString();
+    if (!groupMay) return CString(OnlyOwnerMayOpen(info, *device, groups));
+
+    const facts::GroupEntry* group = facts::FindGroup(groups, info.st_gid);
+    if (group == nullptr) return CString();
+    const bool listed = std::find(group->members.begin(), group->members.end(), asker.userName) !=
+                        group->members.end();
+    if (listed)
+        return CString("You were added to '" + group->name +
+                       "', but this login started before: log out and in again.");
+    return CString("Add your user to the group '" + group->name + "', which may use " + *device +
+                   ": sudo adduser $USER " + group->name + ", then log out and in again.");
+}
+
+}  // namespace timerlink

@@ -1,0 +1,102 @@
+// A line the kernel reports gone ends the exchange at once and is reported; a timer that is
+// merely silent is not a lost line.
+
+#include <fstream>
+
+#include "tests/window/window_fixture.h"
+
+namespace windowtest {
+namespace {
+
+// Write calls this thread has made, as the kernel counts them: the window runs on this
+// thread, the simulated timer on its own.
+long WritesByThisThread() {
+    std::ifstream in("/proc/thread-self/io");
+    for (std::string key; in >> key;) {
+        long value = 0;
+        in >> value;
+        if (key == "syscw:") return value;
+    }
+    return -1;
+}
+
+void ExpectConnectedButtons(const HeadlessDialog& window, bool connected) {
+    EXPECT_EQ(window.Enabled(IDC_CONNECT), !connected);
+    for (int id : kTimerButtons) EXPECT_EQ(window.Enabled(id), connected) << id;
+}
+
+class LostLine : public WindowTest {};
+
+TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
+    // V, yub and the six queries of the connect, then T? and F? of the refresh are answered;
+    // the G of G? closes the line.
+    sim::Options options;
+    options.quirks.closeAfter = 10;
+    options.initial.timeout = 42;
+    StartTimer(options);
+    const std::string device = Timer().DevicePath();
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        ASSERT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        const std::string before = Shown(window);
+        Backend().ClearBoxes();
+
+        const long writesBefore = WritesByThisThread();
+        ASSERT_GE(writesBefore, 0);
+        window.Click(IDC_REFRESH);
+        // One write per command up to the loss (T?, F?, G?), and none after it.
+        EXPECT_EQ(WritesByThisThread() - writesBefore, 3);
+
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{"The connection to COM9 (" + device + ") was lost."});
+        EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, false);
+        // The answers that came before the loss are not shown either: the settings stay.
+        EXPECT_EQ(Shown(window), before);
+        window.PressEscape();
+    });
+    EXPECT_TRUE(Timer().LineClosed());
+    EXPECT_EQ(Timer().ReceivedBytes().substr(strlen(kConnectBytes)), "T?F?G");
+}
+
+TEST_F(LostLine, WritesAreCountedOncePerCommand) {
+    // The measure the test above relies on: a whole refresh is six writes.
+    StartTimer();
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        Connect(window);
+        const long writesBefore = WritesByThisThread();
+        window.Click(IDC_REFRESH);
+        EXPECT_EQ(WritesByThisThread() - writesBefore, 6);
+        window.PressEscape();
+    });
+}
+
+TEST_F(LostLine, ASilentTimerIsNoLostLine) {
+    // The timer answers the connect, then falls silent: each query waits out the read limit.
+    sim::Options options;
+    options.quirks.stopAfter = 8;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        const BOOL finish = dlg.m_bFinishMode;
+        Backend().ClearBoxes();
+        window.Click(IDC_REFRESH);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(Shown(window),
+                  "T=0 F=Error reading finish line setting G=Error reading starting gate "
+                  "setting S=Error reading segment setting D=Error reading digit setting "
+                  "lanes=111111");
+        EXPECT_EQ(dlg.m_bFinishMode, finish);
+        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, true);
+        window.PressEscape();
+    });
+    // Still connected when the window closed: the release said "X".
+    const std::string expected = std::string(kConnectBytes) + kRefreshBytes + "X";
+    EXPECT_TRUE(Timer().WaitForReceived(expected.size(), 2000));
+    EXPECT_EQ(Timer().ReceivedBytes(), expected);
+}
+
+}  // namespace
+}  // namespace windowtest
