@@ -60,6 +60,64 @@ TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
     EXPECT_EQ(Timer().ReceivedBytes().substr(strlen(kConnectBytes)), "T?F?G");
 }
 
+struct HandlerCase {
+    const char* name;
+    int button;
+    bool asksFirst;  // a question comes before the command, answered Yes
+    friend void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostInAHandler : public LostLine, public testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(LostInAHandler, TheLossIsTheOnlyWarningAndTheSettingsStay) {
+    // The line closes at the first byte after the connect.
+    sim::Options options;
+    options.quirks.closeAfter = 8;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        const std::string before = Shown(window);
+        Backend().ClearBoxes();
+        if (GetParam().asksFirst) Backend().AnswerNext(IDYES);
+        window.Click(GetParam().button);
+
+        std::vector<std::string> warnings;
+        for (const auto& box : Boxes())
+            if ((box.type & MB_ICONMASK) == MB_ICONWARNING) warnings.push_back(box.text);
+        EXPECT_EQ(warnings, std::vector<std::string>{"The connection to COM9 (" +
+                                                     Timer().DevicePath() + ") was lost."});
+        EXPECT_EQ(Boxes().size(), GetParam().asksFirst ? 2u : 1u);
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, false);
+        EXPECT_EQ(Shown(window), before);
+        window.PressEscape();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, LostInAHandler,
+                         testing::Values(HandlerCase{"Refresh", IDC_REFRESH, false},
+                                         HandlerCase{"SetTimeout", IDC_SET_TIMEOUT, false},
+                                         HandlerCase{"ChangeFinishMode", IDC_CHANGE_FINISH_MODE,
+                                                     true},
+                                         HandlerCase{"SetActiveLanes", IDC_SET_ACTIVE_LANES, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LostLine, LostDuringTheHandshakeGivesOnlyTheLossWarning) {
+    // The version is answered; the "y" of "yub" closes the line.
+    sim::Options options;
+    options.quirks.closeAfter = 1;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The connection to COM9 (" +
+                                                       Timer().DevicePath() + ") was lost."});
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, false);
+        window.PressEscape();
+    });
+    EXPECT_EQ(Timer().ReceivedBytes(), "Vy");
+}
+
 TEST_F(LostLine, WritesAreCountedOncePerCommand) {
     // The measure the test above relies on: a whole refresh is six writes.
     StartTimer();
