@@ -2,7 +2,7 @@
 #
 #   zelvora_install_program(<target> MAN_PAGE <name>.<section>.in)
 #
-# installs <target> into bin/ and its man page into share/man/man<section>/, with
+# installs <target> into bin/ and its man page, gzipped, into share/man/man<section>/, with
 # @PROJECT_VERSION@ and @ZELVORA_RELEASE_DATE@ filled in. With the tests built, it also adds
 # the test man_page.<target>: the page and the program's --help name the same options, so the
 # two cannot drift apart unnoticed.
@@ -19,7 +19,14 @@ function(zelvora_install_program target)
     string(REGEX MATCH "[^.]+$" section ${page})
     set(built ${CMAKE_CURRENT_BINARY_DIR}/${page})
     configure_file(${arg_MAN_PAGE} ${built} @ONLY)
-    install(FILES ${built} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    # Compressed as Debian installs man pages; -n keeps the package the same from build to build.
+    add_custom_command(OUTPUT ${built}.gz
+        COMMAND gzip -9nkf ${built}
+        DEPENDS ${built}
+        VERBATIM)
+    add_custom_target(${target}_man_page DEPENDS ${built}.gz)
+    add_dependencies(${target} ${target}_man_page)
+    install(FILES ${built}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 
     if(ZELVORA_BUILD_TESTS)
         add_test(NAME man_page.${target}

@@ -68,6 +68,23 @@ class WindowOpens(guikit.WindowTestCase):
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
 
 
+class LauncherFindsTheWindow(guikit.WindowTestCase):
+    def test_desktop_entry_names_the_window_class(self):
+        # A desktop ties a window to its launcher (icon, name) by the window's class.
+        entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist",
+                             "org.zelvora.Zelvora.desktop")
+        keys = dict(line.split("=", 1) for line in open(entry, encoding="utf-8")
+                    if "=" in line)
+        program, _ = self.start_program()
+        env = dict(os.environ, DISPLAY=self.display.name)
+        wm_class = subprocess.run(["xprop", "-id", program.window, "WM_CLASS"], env=env,
+                                  capture_output=True, text=True, check=True).stdout
+        self.assertEqual(wm_class.split("=")[1].split(", ")[1].strip().strip('"'),
+                         keys["StartupWMClass"].strip())
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
 class WithoutDisplay(unittest.TestCase):
     def run_without(self, **env):
         environment = {k: v for k, v in os.environ.items()

@@ -16,9 +16,9 @@ FILES = [
     "bin/zelvora-cli",
     DESKTOP_ENTRY,
     METAINFO,
-    "share/man/man1/zelvora.1",
-    "share/man/man1/zelvora-sim.1",
-    "share/man/man1/zelvora-cli.1",
+    "share/man/man1/zelvora.1.gz",
+    "share/man/man1/zelvora-sim.1.gz",
+    "share/man/man1/zelvora-cli.1.gz",
 ] + [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
 
 
