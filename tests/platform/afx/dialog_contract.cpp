@@ -15,7 +15,7 @@ constexpr unsigned kTab = afx::kStyleTabStop;
 
 afx::DialogTemplate MakeDialog(bool defaultButton) {
     return {
-        300,
+        defaultButton ? 301 : 300,
         "Contract",
         220,
         130,

@@ -168,6 +168,13 @@ class ContractApp : public wxApp {
 
 wxIMPLEMENT_APP_NO_MAIN(afx_contract::ContractApp);
 
+// This test program's resources: the contract's two dialogs.
+const afx::ResourceTable& AfxResources() {
+    static const afx::ResourceTable table{
+        {&afx_contract::ContractDialog(false), &afx_contract::ContractDialog(true)}, {}};
+    return table;
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     afx_wx_test::VirtualDisplay display;
