@@ -11,6 +11,7 @@ namespace {
 
 enum Option {
     kPort = 1000,
+    kReplace,
     kState,
     kFast,
     kTranscript,
@@ -31,6 +32,7 @@ enum Option {
 
 const option kLongOptions[] = {
     {"port", required_argument, nullptr, kPort},
+    {"replace", no_argument, nullptr, kReplace},
     {"state", required_argument, nullptr, kState},
     {"fast", no_argument, nullptr, kFast},
     {"transcript", required_argument, nullptr, kTranscript},
@@ -82,6 +84,9 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
         switch (code) {
             case kPort:
                 line.portName = optarg;
+                break;
+            case kReplace:
+                line.replaceEntry = true;
                 break;
             case kState:
                 options.stateFile = optarg;
@@ -151,7 +156,9 @@ A six-lane race timer at the far end of a pseudo-terminal. Prints "<COM name> <d
 on one line when ready, serves until SIGINT or SIGTERM, then removes its port map entry.
 
 Line:
-  --port NAME              publish as NAME in the port map (default COM9)
+  --port NAME              publish as NAME in the port map (default COM9); an entry of
+                           that name is taken only from a simulator that has gone
+  --replace                take the name from whatever entry holds it
   --fast                   do not hold the line to 9600 baud
   --state FILE             keep the settings in FILE across runs
   --transcript FILE        log every byte in and out with a timestamp in microseconds

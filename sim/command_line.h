@@ -10,6 +10,7 @@ namespace sim {
 struct CommandLine {
     Options options;
     std::string portName = "COM9";
+    bool replaceEntry = false;  // take the name even from an entry that is not a gone simulator's
     bool help = false;
     bool version = false;
     std::string error;  // set when the arguments cannot be used

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/basics/config_home.h"
 #include "program_info/program_info.h"
 #include "sim/command_line.h"
 #include "sim/pty_timer.h"
@@ -39,13 +40,28 @@ int main(int argc, char* argv[]) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Looked at before anything is made (a transcript file, say), and again when publishing.
+    const auto refuse = [&](const std::string& why) {
+        std::cerr << kProgram << ": " << line.portName << " is taken: " << why
+                  << ".\nNothing was changed. Choose another name with --port, or take this one "
+                     "with --replace.\n";
+        return 1;
+    };
+    if (const auto directory = platform::basics::PortMapDirectory();
+        directory && !line.replaceEntry) {
+        const std::string why = sim::WhyEntryIsTaken(*directory / line.portName);
+        if (!why.empty()) return refuse(why);
+    }
+
     try {
         sim::PtyTimer timer(line.options);
-        timer.MapAs(line.portName);
+        timer.MapAs(line.portName, line.replaceEntry);
         std::printf("%s %s\n", line.portName.c_str(), timer.DevicePath().c_str());
         std::fflush(stdout);
         int received = 0;
         sigwait(&stopSignals, &received);
+    } catch (const sim::EntryTaken& taken) {
+        return refuse(taken.what());
     } catch (const std::exception& error) {
         std::cerr << kProgram << ": " << error.what() << "\n";
         return 1;

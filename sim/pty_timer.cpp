@@ -87,9 +87,9 @@ std::string PtyTimer::DevicePath() const {
     return devicePath_;
 }
 
-void PtyTimer::MapAs(const std::string& comName) {
+void PtyTimer::MapAs(const std::string& comName, bool replace) {
     std::lock_guard lock(mutex_);
-    mapEntry_.Publish(comName, devicePath_);
+    mapEntry_.Publish(comName, slaveFd_, replace);
     if (closed_) mapEntry_.Unplug();
 }
 

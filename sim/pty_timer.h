@@ -33,7 +33,9 @@ class PtyTimer {
 
     std::string DevicePath() const;  // /dev/pts/N
     // Publishes the terminal in the port map of the current XDG_CONFIG_HOME under `comName`.
-    void MapAs(const std::string& comName);
+    // Throws EntryTaken (port_map_entry.h) when the name is held by an entry that is not a gone
+    // simulator's, unless `replace` is set.
+    void MapAs(const std::string& comName, bool replace = false);
 
     std::string ReceivedBytes() const;          // every byte taken off the line, in order
     std::vector<std::string> Commands() const;  // recognised commands, in order
@@ -57,6 +59,7 @@ class PtyTimer {
     int masterFd_ = -1;
     // Our own hold on the terminal's far end: without it the master end reports a hang-up
     // whenever no host has the device open, and the raw settings would be lost between hosts.
+    // The port map entry leads through it, so it must stay open as long as the terminal serves.
     int slaveFd_ = -1;
     std::string devicePath_;
     Transcript transcript_;

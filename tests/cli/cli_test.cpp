@@ -42,7 +42,7 @@ class CliAgainstTimer : public testing::Test {
 
     sim::PtyTimer& StartTimer(sim::Options options = {}) {
         timer_ = std::make_unique<sim::PtyTimer>(options);
-        timer_->MapAs("COM9");
+        timer_->MapAs("COM9", /*replace=*/true);  // over the test's own mask
         return *timer_;
     }
 
@@ -433,6 +433,7 @@ TEST(CliWithoutTimer, HelpAndVersionGoToStdout) {
 TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
     test_support::ScopedConfigHome home;
     home.MaskSerialConsolePorts();
+    home.Unmap("COM9");
     const fs::path transcript = home.Path() / "transcript.txt";
     // "V", "yub" and "T?" are answered; "F?" drops the line, and nothing may follow it.
     sim_test::SimProcess sim({"--fast", "--close-after", "3", "--transcript", transcript.string()});

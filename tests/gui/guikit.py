@@ -122,6 +122,12 @@ class ConfigHome:
             os.symlink(os.path.join(self.path, "masked"), os.path.join(self.ports, f"COM{n}"))
         self.holders = []
 
+    def unmask(self, name):
+        """Lets a simulator publish under a masked name: it never replaces what it did not make."""
+        link = os.path.join(self.ports, name)
+        if os.path.islink(link) and os.readlink(link) == os.path.join(self.path, "masked"):
+            os.unlink(link)
+
     def add_port(self, name):
         """Publishes a fresh pty under a COM name (replacing a mask)."""
         holder = PortHolder()
@@ -253,6 +259,7 @@ class Simulator:
 
     def __init__(self, config, *options, port="COM9", timeout=10.0):
         self.transcript = os.path.join(config.path, f"{port}-transcript.txt")
+        config.unmask(port)
         self.process = subprocess.Popen(
             [simulator_path(), "--port", port, "--fast", "--transcript", self.transcript,
              *options],

@@ -38,7 +38,7 @@ class WindowTrace(guikit.WindowTestCase):
 
         version = subprocess.run([guikit.program_path(), "--version"], capture_output=True,
                                  text=True, check=True).stdout.strip()
-        device = os.readlink(os.path.join(self.config.path, "zelvora", "ports", "COM9"))
+        device = os.path.realpath(os.path.join(self.config.path, "zelvora", "ports", "COM9"))
         with open(trace) as file:
             lines = file.read().splitlines()
         self.assertEqual(lines[0], f"{version} on COM9 ({device})")

@@ -22,6 +22,7 @@ TEST(CommandLineTest, DefaultsArePacedOnCom9WithNoQuirks) {
     const CommandLine line = Parse({});
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.portName, "COM9");
+    EXPECT_FALSE(line.replaceEntry);
     EXPECT_TRUE(line.options.paced);
     EXPECT_FALSE(line.options.quirks.silent);
     EXPECT_FALSE(line.options.quirks.stopAfter.has_value());
@@ -31,6 +32,7 @@ TEST(CommandLineTest, DefaultsArePacedOnCom9WithNoQuirks) {
 TEST(CommandLineTest, EveryOptionReachesItsField) {
     const CommandLine line = Parse({"--port",
                                     "COM12",
+                                    "--replace",
                                     "--fast",
                                     "--state",
                                     "/tmp/s",
@@ -58,6 +60,7 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     ASSERT_EQ(line.error, "");
     const Quirks& q = line.options.quirks;
     EXPECT_EQ(line.portName, "COM12");
+    EXPECT_TRUE(line.replaceEntry);
     EXPECT_FALSE(line.options.paced);
     EXPECT_EQ(line.options.stateFile, "/tmp/s");
     EXPECT_EQ(line.options.transcriptFile, "/tmp/t");

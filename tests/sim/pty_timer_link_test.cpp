@@ -3,6 +3,7 @@
 // misbehaviour as the host's ReadLine meets it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,7 +26,10 @@ const char* const kPort = "COM9";
 
 class PtyTimerLinkTest : public testing::Test {
   protected:
-    void SetUp() override { home_.MaskSerialConsolePorts(); }
+    void SetUp() override {
+        home_.MaskSerialConsolePorts();
+        home_.Unmap(kPort);
+    }
 
     // Starts a timer with the given options and maps it as COM9.
     PtyTimer& Start(Options options = {}) {
@@ -41,7 +45,8 @@ class PtyTimerLinkTest : public testing::Test {
 TEST_F(PtyTimerLinkTest, PublishesItsDeviceUnderTheComNameAndWithdrawsIt) {
     Start();
     const fs::path entry = home_.Path() / "zelvora" / "ports" / kPort;
-    EXPECT_EQ(fs::read_symlink(entry), fs::path(timer_->DevicePath()));
+    EXPECT_TRUE(fs::read_symlink(entry).string().starts_with("/proc/" + std::to_string(getpid())));
+    EXPECT_EQ(fs::canonical(entry), fs::path(timer_->DevicePath()));
     EXPECT_TRUE(timer_->DevicePath().starts_with("/dev/pts/"));
     timer_.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
@@ -53,7 +58,7 @@ TEST_F(PtyTimerLinkTest, PublishesWhereTheProgramLooksWithoutXdgConfigHome) {
     const test_support::ScopedEnv home("HOME", home_.Path().c_str());
     const test_support::ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
     Start();
-    EXPECT_EQ(fs::read_symlink(home_.Path() / ".config" / "zelvora" / "ports" / kPort),
+    EXPECT_EQ(fs::canonical(home_.Path() / ".config" / "zelvora" / "ports" / kPort),
               fs::path(timer_->DevicePath()));
     HostPort port(kPort);
     ASSERT_TRUE(port.IsOpen());
@@ -266,7 +271,8 @@ TEST_F(PtyTimerLinkTest, ClosingTheLineLooksLikeAnUnpluggedAdapter) {
     EXPECT_EQ(timer_->Commands(), (std::vector<std::string>{"yub"}));
     // The device is gone: its name leads elsewhere and no longer opens.
     const fs::path entry = home_.Path() / "zelvora" / "ports" / kPort;
-    EXPECT_NE(fs::read_symlink(entry), fs::path(timer_->DevicePath()));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(entry)));
+    EXPECT_FALSE(fs::exists(entry));
     HostPort again(kPort);
     EXPECT_EQ(again.Result(), timerlink::OpenResult::Absent);
 }

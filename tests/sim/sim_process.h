@@ -19,6 +19,7 @@ class SimProcess {
     SimProcess& operator=(const SimProcess&) = delete;
 
     const std::string& ReadyLine() const { return readyLine_; }
+    pid_t Pid() const { return pid_; }
 
     // Sends the signal and waits for the end. Returns the exit status, or -1 when the
     // process was ended by a signal or could not be waited for.
@@ -29,5 +30,13 @@ class SimProcess {
     int output_ = -1;
     std::string readyLine_;
 };
+
+// A run that ends by itself, a refusal say: its exit status (-1 when it was still serving after
+// 5 s and had to be killed) and what it wrote to stderr.
+struct FinishedRun {
+    int status;
+    std::string errorOutput;
+};
+FinishedRun RunToEnd(const std::vector<std::string>& arguments);
 
 }  // namespace sim_test

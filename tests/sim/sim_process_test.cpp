@@ -7,9 +7,15 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 
+#include "platform/comm/port_map.h"
 #include "tests/sim/host_port.h"
 #include "tests/support/config_home.h"
+#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -19,7 +25,10 @@ using sim_test::SimProcess;
 
 class SimProcessTest : public testing::Test {
   protected:
-    void SetUp() override { home_.MaskSerialConsolePorts(); }
+    void SetUp() override {
+        home_.MaskSerialConsolePorts();
+        for (const char* name : {"COM9", "COM17"}) home_.Unmap(name);
+    }
     fs::path MapEntry(const std::string& name) const {
         return home_.Path() / "zelvora" / "ports" / name;
     }
@@ -27,9 +36,12 @@ class SimProcessTest : public testing::Test {
     test_support::ScopedConfigHome home_;
 };
 
-TEST_F(SimProcessTest, AnnouncesItsNameAndDeviceAndPublishesThem) {
+TEST_F(SimProcessTest, AnnouncesItsNameAndDeviceAndPublishesThemThroughItsOwnDescriptor) {
     SimProcess sim({"--fast", "--port", "COM17"});
-    const std::string device = fs::read_symlink(MapEntry("COM17")).string();
+    const fs::path entry = MapEntry("COM17");
+    EXPECT_TRUE(fs::read_symlink(entry).string().starts_with("/proc/" + std::to_string(sim.Pid()) +
+                                                             "/fd/"));
+    const std::string device = fs::canonical(entry).string();
     EXPECT_TRUE(device.starts_with("/dev/pts/"));
     EXPECT_EQ(sim.ReadyLine(), "COM17 " + device);
 }
@@ -121,18 +133,116 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGTERM, SIGIN
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
 
+TEST_F(SimProcessTest, AKilledSimulatorsNameLeadsNowhereEvenOnceItsTerminalNumberIsReused) {
+    std::string device;
+    {
+        SimProcess sim({"--fast"});
+        device = sim.ReadyLine().substr(5);
+        EXPECT_EQ(sim.Stop(SIGKILL), -1);
+    }
+    ASSERT_TRUE(fs::is_symlink(MapEntry("COM9")));
+    // New terminals take the lowest free number: open them until the dead one's number is in
+    // use again (by one of these, or by a test running alongside).
+    std::vector<std::unique_ptr<test_support::PtyPair>> terminals;
+    while (!fs::exists(device) && terminals.size() < 64)
+        terminals.push_back(std::make_unique<test_support::PtyPair>());
+    ASSERT_TRUE(fs::exists(device));
+    EXPECT_EQ(platform::comm::ResolvePortName("COM9"), std::nullopt);
+    HostPort port("COM9");
+    EXPECT_EQ(port.Result(), timerlink::OpenResult::Absent);
+}
+
 TEST_F(SimProcessTest, TheNextSimulatorTakesOverAnEntryLeftByAKilledOne) {
     {
         SimProcess sim({"--fast"});
         EXPECT_EQ(sim.Stop(SIGKILL), -1);
     }
-    // (Where the stale entry leads is not checked: the terminal's number may already serve
-    // another test running alongside.)
     ASSERT_TRUE(fs::is_symlink(MapEntry("COM9")));
     SimProcess next({"--fast"});
-    EXPECT_EQ(fs::read_symlink(MapEntry("COM9")).string(), next.ReadyLine().substr(5));
+    EXPECT_EQ(fs::canonical(MapEntry("COM9")).string(), next.ReadyLine().substr(5));
     HostPort again("COM9");
     EXPECT_EQ(again.Send("F?"), "F1");
+}
+
+// An entry of the user's own under the name the simulator is asked to take.
+struct ForeignEntry {
+    std::string name;
+    std::function<void(const fs::path& entry)> make;
+};
+
+void PrintTo(const ForeignEntry& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
+std::string Describe(const fs::path& entry) {
+    if (fs::is_symlink(fs::symlink_status(entry))) return "-> " + fs::read_symlink(entry).string();
+    std::ifstream file(entry);
+    return "file " + std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class ForeignEntryTest : public SimProcessTest, public testing::WithParamInterface<ForeignEntry> {
+  protected:
+    std::string MakeEntry() {
+        fs::create_directories(MapEntry("COM9").parent_path());
+        GetParam().make(MapEntry("COM9"));
+        return Describe(MapEntry("COM9"));
+    }
+};
+
+TEST_P(ForeignEntryTest, IsRefusedByNameAndLeftAsItWas) {
+    const std::string before = MakeEntry();
+    const sim_test::FinishedRun run = sim_test::RunToEnd({"--fast"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.errorOutput.find("COM9 is taken: the port map entry " + MapEntry("COM9").string()),
+        std::string::npos)
+        << run.errorOutput;
+    EXPECT_EQ(Describe(MapEntry("COM9")), before);
+}
+
+TEST_P(ForeignEntryTest, IsTakenWhenReplacingIsAskedFor) {
+    MakeEntry();
+    SimProcess sim({"--fast", "--replace"});
+    HostPort port("COM9");
+    EXPECT_EQ(port.Send("F?"), "F1");
+}
+
+test_support::PtyPair& SomeonesTerminal() {
+    static test_support::PtyPair terminal;
+    return terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ForeignEntryTest,
+    testing::Values(
+        // The adapter the name was pinned to is unplugged just now.
+        ForeignEntry{"LinkToAnAdapterNotPluggedIn",
+                     [](const fs::path& entry) {
+                         fs::create_symlink("/dev/serial/by-id/usb-Maker_Adapter_A1-if00-port0",
+                                            entry);
+                     }},
+        ForeignEntry{"LinkToAnotherProgramsTerminal",
+                     [](const fs::path& entry) {
+                         fs::create_symlink(SomeonesTerminal().SlavePath(), entry);
+                     }},
+        ForeignEntry{"LinkToADevice",
+                     [](const fs::path& entry) { fs::create_symlink("/dev/null", entry); }},
+        ForeignEntry{"PlainFile",
+                     [](const fs::path& entry) { std::ofstream(entry) << "notes on COM9\n"; }}),
+    [](const testing::TestParamInfo<ForeignEntry>& info) { return info.param.name; });
+
+TEST_F(SimProcessTest, ARunningSimulatorKeepsItsNameFromASecondOne) {
+    SimProcess first({"--fast"});
+    const fs::path held = fs::read_symlink(MapEntry("COM9"));
+    const sim_test::FinishedRun second = sim_test::RunToEnd({"--fast"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.errorOutput.find(MapEntry("COM9").string()), std::string::npos);
+    EXPECT_NE(second.errorOutput.find("running simulator (process " + std::to_string(first.Pid())),
+              std::string::npos)
+        << second.errorOutput;
+    EXPECT_EQ(fs::read_symlink(MapEntry("COM9")), held);
+    HostPort port("COM9");
+    EXPECT_EQ(port.Send("F?"), "F1");
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ void ScopedConfigHome::MaskPort(const std::string& name) const {
     MapPort(name, path_ / "masked" / name);
 }
 
+void ScopedConfigHome::Unmap(const std::string& name) const {
+    fs::remove(PortMapDirectory() / name);
+}
+
 void ScopedConfigHome::MaskSerialConsolePorts() const {
     for (int n = 1; n <= 32; ++n) {
         MaskPort("COM" + std::to_string(n));

@@ -43,7 +43,7 @@ class WindowTest : public testing::Test {
     // Starts a simulated timer and publishes it in the port map as COM9.
     sim::PtyTimer& StartTimer(sim::Options options = {}) {
         timer_ = std::make_unique<sim::PtyTimer>(std::move(options));
-        timer_->MapAs(kTimerPort);
+        timer_->MapAs(kTimerPort, /*replace=*/true);  // over the test's own mask
         return *timer_;
     }
     sim::PtyTimer& Timer() { return *timer_; }
