@@ -3,21 +3,22 @@
 
 #include <fstream>
 
+#include "link/line_trace.h"
 #include "tests/window/window_fixture.h"
 
 namespace windowtest {
 namespace {
 
-// Write calls this thread has made, as the kernel counts them: the window runs on this
-// thread, the simulated timer on its own.
-long WritesByThisThread() {
-    std::ifstream in("/proc/thread-self/io");
-    for (std::string key; in >> key;) {
-        long value = 0;
-        in >> value;
-        if (key == "syscw:") return value;
+// What the program sent through the link, as its line trace recorded it: each command, with
+// the reason when the write failed.
+std::vector<std::string> SentInTrace(const std::string& path) {
+    std::vector<std::string> sent;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(" sent  ");
+        if (at != std::string::npos) sent.push_back(line.substr(at + 7));
     }
-    return -1;
+    return sent;
 }
 
 void ExpectConnectedButtons(const HeadlessDialog& window, bool connected) {
@@ -35,17 +36,15 @@ TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
     options.initial.timeout = 42;
     StartTimer(options);
     const std::string device = Timer().DevicePath();
+    const std::string trace = (home_.Path() / "line.trace").string();
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
         ASSERT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
         const std::string before = Shown(window);
         Backend().ClearBoxes();
 
-        const long writesBefore = WritesByThisThread();
-        ASSERT_GE(writesBefore, 0);
+        ASSERT_TRUE(timerlink::StartLineTrace(trace, "window_tests"));
         window.Click(IDC_REFRESH);
-        // One write per command up to the loss (T?, F?, G?), and none after it.
-        EXPECT_EQ(WritesByThisThread() - writesBefore, 3);
 
         EXPECT_EQ(BoxTexts(),
                   std::vector<std::string>{"The connection to COM9 (" + device + ") was lost."});
@@ -56,6 +55,9 @@ TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
         EXPECT_EQ(Shown(window), before);
         window.PressEscape();
     });
+    timerlink::StopLineTrace();
+    // Every command up to the loss, and none after it: no "X" when the window closed either.
+    EXPECT_EQ(SentInTrace(trace), (std::vector<std::string>{"\"T?\"", "\"F?\"", "\"G?\""}));
     EXPECT_TRUE(Timer().LineClosed());
     EXPECT_EQ(Timer().ReceivedBytes().substr(strlen(kConnectBytes)), "T?F?G");
 }
@@ -116,18 +118,6 @@ TEST_F(LostLine, LostDuringTheHandshakeGivesOnlyTheLossWarning) {
         window.PressEscape();
     });
     EXPECT_EQ(Timer().ReceivedBytes(), "Vy");
-}
-
-TEST_F(LostLine, WritesAreCountedOncePerCommand) {
-    // The measure the test above relies on: a whole refresh is six writes.
-    StartTimer();
-    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
-        Connect(window);
-        const long writesBefore = WritesByThisThread();
-        window.Click(IDC_REFRESH);
-        EXPECT_EQ(WritesByThisThread() - writesBefore, 6);
-        window.PressEscape();
-    });
 }
 
 TEST_F(LostLine, ASilentTimerIsNoLostLine) {
