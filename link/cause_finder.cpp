@@ -24,7 +24,8 @@ bool IsComName(std::string_view name) {
 }
 
 // Where the name leads, also when it leads to nothing that exists any more: a port map entry
-// whose device is gone still says which device it was.
+// whose device is gone still says which device it was, when it named one under /dev (an entry
+// through a process's descriptor names nothing a user would know).
 std::optional<std::string> DeviceOf(const std::string& name) {
     if (auto device = platform::comm::ResolvePortName(name)) return device;
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) return std::nullopt;
@@ -32,7 +33,7 @@ std::optional<std::string> DeviceOf(const std::string& name) {
     if (!portMap) return std::nullopt;
     std::error_code ec;
     const fs::path target = fs::read_symlink(*portMap / name, ec);
-    if (ec || target.empty()) return std::nullopt;
+    if (ec || !target.string().starts_with("/dev/")) return std::nullopt;
     return target.string();
 }
 
@@ -98,9 +99,9 @@ CString CauseOfAbsence(const CString& portName, const SystemView& view) {
 CString CauseOfSilence(const CString& portName, const SystemView& view) {
     const std::string name(portName.Text());
     const auto device = DeviceOf(name);
-    if (device && facts::KernelName(view, *device).starts_with("ttyACM") &&
-        facts::ProgramRunning(view, "ModemManager") &&
-        facts::UdevProperty(view, facts::KernelName(view, *device), "ID_MM_DEVICE_IGNORE") != "1")
+    const std::string kernelName = device ? facts::KernelName(view, *device) : "";
+    if (kernelName.starts_with("ttyACM") && facts::ProgramRunning(view, "ModemManager") &&
+        facts::UdevProperty(view, kernelName, "ID_MM_DEVICE_IGNORE") != "1")
         return CString("ModemManager may be probing " + *device +
                        ": exclude the device with a udev rule that sets ID_MM_DEVICE_IGNORE=1, "
                        "or stop ModemManager.");

@@ -223,6 +223,9 @@ TEST(PortNames, MessagesNameTheDeviceBehindAPort) {
     EXPECT_STREQ(timerlink::PortWithDevice("/dev/ttyUSB2"), "/dev/ttyUSB2");
     EXPECT_STREQ(timerlink::PortWithDevice("TIMER"), "TIMER (/dev/ttyACM4)");
     EXPECT_STREQ(timerlink::PortWithDevice("ttyUSB0"), "ttyUSB0");
+    // Through a descriptor of a process that has ended: no device a user would know.
+    home.MapPort("COM8", "/proc/999999999/fd/3");
+    EXPECT_STREQ(timerlink::PortWithDevice("COM8"), "COM8");
 }
 
 }  // namespace
