@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/transcript_reader.h"
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
+#include "sim/transcript.h"
 
 namespace {
 
@@ -59,13 +59,13 @@ int main() {
         CloseHandle(port);
     }
 
-    const auto logged = bench::ReadTranscript(transcript);
+    const auto logged = sim::ReadTranscript(transcript);
     fs::remove_all(home);
     std::vector<double> turnaround;
     long long lastOut = -1;
     bool afterReply = false;
     for (const auto& b : logged) {
-        if (!b.in) {
+        if (b.direction == sim::Transcript::Direction::Out) {
             lastOut = b.micros;
             afterReply = true;
         } else if (afterReply) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/transcript_reader.h"
+#include "bench/fitted_rate.h"
 #include "platform/basics/pseudo_terminal.h"
 #include "sim/pty_timer.h"
 
@@ -109,17 +109,18 @@ int main() {
             hostOut += bench::FittedRate(seconds);
             outBytes = expected;
         }
-        const auto logged = bench::ReadTranscript(transcript.string());
+        const auto logged = sim::ReadTranscript(transcript.string());
         // The two directions, taken apart: the stray burst alone, and the version replies
         // (every byte out after the four of the "F?" reply).
-        std::vector<bench::LoggedByte> strays, replies;
+        std::vector<sim::TranscriptEntry> strays, replies;
         size_t outSeen = 0;
         for (const auto& b : logged) {
-            if (b.in && b.byte == 'z') strays.push_back(b);
-            if (!b.in && ++outSeen > 4) replies.push_back(b);
+            const bool in = b.direction == sim::Transcript::Direction::In;
+            if (in && b.byte == 'z') strays.push_back(b);
+            if (!in && ++outSeen > 4) replies.push_back(b);
         }
-        logIn += bench::RateOf(strays, true);
-        logOut += bench::RateOf(replies, false);
+        logIn += bench::RateOf(strays, sim::Transcript::Direction::In);
+        logOut += bench::RateOf(replies, sim::Transcript::Direction::Out);
     }
     std::filesystem::remove(transcript);
 

@@ -8,11 +8,13 @@
 //
 // The time is CLOCK_MONOTONIC in microseconds; "in" bytes are stamped when the timer starts
 // taking them off the line, "out" bytes when they leave the timer's end of the line. The
-// character column appears for printable bytes other than space.
+// character column appears for printable bytes other than space. Lines are written in time
+// order. ReadTranscript below is the one C++ reader; tests/gui/guikit.py reads it for scripts.
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -35,5 +37,15 @@ class Transcript {
   private:
     std::FILE* file_ = nullptr;
 };
+
+struct TranscriptEntry {
+    long long micros = 0;
+    Transcript::Direction direction = Transcript::Direction::In;
+    char byte = 0;
+};
+
+// Every byte of a transcript file, in the order written. Throws std::runtime_error when the
+// file cannot be read or a line is not of the form above.
+std::vector<TranscriptEntry> ReadTranscript(const std::string& path);
 
 }  // namespace sim

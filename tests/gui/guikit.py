@@ -252,6 +252,33 @@ def simulator_path():
     return path
 
 
+def read_conversation(transcript):
+    """The lines of a zelvora-sim transcript as (direction, text) pairs in order: "in" for a
+    line sent to the timer, "out" for its reply. The transcript has one byte a row,
+    "<microseconds> <in|out> <hex byte> [<character>]" (sim/transcript.h); CR is dropped and LF
+    ends a line, as does a change of direction."""
+    lines, current, direction = [], "", None
+    with open(transcript) as file:
+        rows = file.readlines()
+    for row in rows:
+        parts = row.split()
+        if len(parts) < 3:
+            continue
+        byte = int(parts[2], 16)
+        if parts[1] != direction:
+            if current:
+                lines.append((direction, current))
+            current, direction = "", parts[1]
+        if byte == 0x0A:
+            lines.append((direction, current))
+            current = ""
+        elif byte != 0x0D:
+            current += chr(byte)
+    if current:
+        lines.append((direction, current))
+    return lines
+
+
 class Simulator:
     """zelvora-sim published under a COM name in a config home's port map, logging every byte
     to a transcript in that home. It runs --fast: these tests look at what is said, and the
@@ -294,28 +321,8 @@ class Simulator:
         return line.decode(errors="replace").strip()
 
     def conversation(self):
-        """The lines sent to the timer ("in") and its replies ("out") so far, in order, from a
-        transcript of one byte a row ("<time> <direction> <hex byte> ...")."""
-        lines, current, direction = [], "", None
-        with open(self.transcript) as file:
-            rows = file.readlines()
-        for row in rows:
-            parts = row.split()
-            if len(parts) < 3:
-                continue
-            byte = int(parts[2], 16)
-            if parts[1] != direction:
-                if current:
-                    lines.append((direction, current))
-                current, direction = "", parts[1]
-            if byte == 0x0A:
-                lines.append((direction, current))
-                current = ""
-            elif byte != 0x0D:
-                current += chr(byte)
-        if current:
-            lines.append((direction, current))
-        return lines
+        """The lines sent to the timer ("in") and its replies ("out") so far, in order."""
+        return read_conversation(self.transcript)
 
     def sent(self):
         """The lines the timer has received so far, in order."""

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "sim/pty_timer.h"
 #include "sim/state_file.h"
+#include "sim/transcript.h"
 #include "tests/sim/host_port.h"
 #include "tests/support/config_home.h"
 #include "tests/support/scoped_env.h"
@@ -147,20 +147,12 @@ TEST_F(PtyTimerLinkTest, TranscriptLogsEachByteInAndOutInTimeOrder) {
         EXPECT_EQ(port.Send("F?"), "F1");
     }
     timer_.reset();  // flushes the file
-    std::ifstream in(options.transcriptFile);
-    std::string line;
     std::string in_bytes, out_bytes;
     long long previous = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long long micros = 0;
-        std::string direction;
-        unsigned value = 0;
-        fields >> micros >> direction >> std::hex >> value;
-        ASSERT_TRUE(fields) << line;
-        EXPECT_GE(micros, previous) << line;
-        previous = micros;
-        (direction == "in" ? in_bytes : out_bytes) += static_cast<char>(value);
+    for (const TranscriptEntry& entry : ReadTranscript(options.transcriptFile)) {
+        EXPECT_GE(entry.micros, previous);
+        previous = entry.micros;
+        (entry.direction == Transcript::Direction::In ? in_bytes : out_bytes) += entry.byte;
     }
     EXPECT_EQ(in_bytes, "F?");
     EXPECT_EQ(out_bytes, "F1\r\n");
