@@ -144,6 +144,22 @@ INSTANTIATE_TEST_SUITE_P(Variants, SetupHandshake,
                                          SetupCase{"ThreeLinesFirst", false, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Three further lines are compared; a fourth is read but not compared, so "SETUP" there
+// comes too late, and the settings read after it get their own replies.
+TEST_F(Connection, SetupConfirmedOnlyInTheFourthFurtherLineIsNotAccepted) {
+    sim::Options options;
+    options.quirks.linesBeforeSetup = 4;
+    options.initial.timeout = 99;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSetupWarning});
+        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(window.Text(IDC_RACE_TIMEOUT), "99");
+        window.PressEscape();
+    });
+}
+
 TEST_F(Connection, TimerThatNeverConfirmsSetupIsStillConnectedAndRead) {
     sim::Options options;
     options.quirks.neverSetup = true;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/platform/comm/comm_fixture.h"
 
@@ -46,6 +47,20 @@ int RunInChild(const std::function<int()>& body) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// What the device sent while nobody had the port open is not read as an answer to the
+// first command after an open.
+TEST_F(CommTest, ExclusiveOpenStartsWithNothingFromBefore) {
+    line.Send("STALE REPLY\r\n");
+    Port port = OpenLine(Timeouts(0, 0, 200));
+    char bytes[32] = {};
+    DWORD got = 9;
+    EXPECT_TRUE(ReadFile(port.get(), bytes, sizeof bytes, &got, nullptr));
+    EXPECT_EQ(std::string(bytes, got), "");
+    line.Send("OK\r\n");
+    EXPECT_TRUE(ReadFile(port.get(), bytes, 4, &got, nullptr));
+    EXPECT_EQ(std::string(bytes, got), "OK\r\n");
 }
 
 TEST_F(CommTest, SecondOpenInThisProcessIsRefusedUntilTheFirstCloses) {
