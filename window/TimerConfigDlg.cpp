@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CTimerConfigDlg, CDialog)
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_CONNECT, &CTimerConfigDlg::OnConnect)
+ON_CBN_DROPDOWN(IDC_PORT, &CTimerConfigDlg::OnDropDownPort)
 ON_BN_CLICKED(IDC_SET_TIMEOUT, &CTimerConfigDlg::OnSetTimeout)
 ON_BN_CLICKED(IDC_DISCONNECT, &CTimerConfigDlg::OnDisconnect)
 ON_BN_CLICKED(IDC_REFRESH, &CTimerConfigDlg::OnRefresh)
@@ -99,6 +100,13 @@ HCURSOR CTimerConfigDlg::OnQueryDragIcon() {
 
 void CTimerConfigDlg::FillPortList() {
     for (const CString& port : timerlink::DiscoverPorts()) m_cboPort.AddString(port);
+}
+
+// Made anew each time the list opens, so that an adapter plugged in (or pulled out) since the
+// window opened shows as it is now. What is typed in the box stays.
+void CTimerConfigDlg::OnDropDownPort() {
+    m_cboPort.ResetContent();
+    FillPortList();
 }
 
 CString CTimerConfigDlg::ReadLine(HANDLE hPort) {

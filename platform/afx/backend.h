@@ -22,6 +22,9 @@ class DialogSink {
     // focused or default button, else IDOK; Escape and the close box for IDCANCEL). What each
     // key means is decided in dialog_manager.h.
     virtual void OnPeerCommand(int id) = 0;
+    // A combo box's list is about to show, opened by the mouse or the keyboard. The list may
+    // be changed here; the box shows what it holds afterwards.
+    virtual void OnPeerDropDown(int id) = 0;
     // F1.
     virtual void OnPeerHelp() = 0;
     // The window paints while minimized.
@@ -54,6 +57,8 @@ class DialogPeer {
     virtual int ComboAddString(int id, const std::string& text) = 0;
     virtual int ComboGetCount(int id) const = 0;
     virtual std::string ComboGetItem(int id, int index) const = 0;
+    // Empties the list. The edit field keeps its text.
+    virtual void ComboResetContent(int id) = 0;
 
     virtual void SetIcon(const IconResource* icon, bool big) = 0;
     virtual bool IsIconic() const = 0;

@@ -87,6 +87,10 @@ void CDialog::OnPeerCommand(int id) {
     }
 }
 
+void CDialog::OnPeerDropDown(int id) {
+    DispatchMessage(afx::Msg::ComboDropDown, id);
+}
+
 void CDialog::OnPeerHelp() {
     if (DispatchMessage(afx::Msg::Command, ID_HELP)) return;
     if (CWinApp* app = AfxGetApp(); app != nullptr)

@@ -70,6 +70,7 @@ class CDialog : public CWnd, private afx::DialogSink {
   private:
     bool OnPeerInit() override;
     void OnPeerCommand(int id) override;
+    void OnPeerDropDown(int id) override;
     void OnPeerHelp() override;
     void OnPeerPaint() override;
     void OnPeerDestroy() override;

@@ -8,11 +8,12 @@ class CCmdTarget;
 
 namespace afx {
 
-enum class Msg { End, Command, Destroy, Paint, QueryDragIcon };
+// ComboDropDown: a combo box's list is about to show (the notification CBN_DROPDOWN).
+enum class Msg { End, Command, ComboDropDown, Destroy, Paint, QueryDragIcon };
 
 struct MessageMapEntry {
     Msg msg;
-    int id;  // control or command id, for Msg::Command
+    int id;  // control or command id, for Msg::Command and Msg::ComboDropDown
     void (*invoke)(CCmdTarget* target, void* result);
 };
 
@@ -56,6 +57,9 @@ class CCmdTarget {
     {afx::Msg::Command, (id),     \
      [](CCmdTarget* target, void*) { (static_cast<ThisClass*>(target)->*(memberFxn))(); }},
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
+#define ON_CBN_DROPDOWN(id, memberFxn) \
+    {afx::Msg::ComboDropDown, (id),    \
+     [](CCmdTarget* target, void*) { (static_cast<ThisClass*>(target)->*(memberFxn))(); }},
 #define ON_WM_DESTROY()    \
     {afx::Msg::Destroy, 0, \
      [](CCmdTarget* target, void*) { static_cast<ThisClass*>(target)->OnDestroy(); }},

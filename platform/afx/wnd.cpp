@@ -57,6 +57,10 @@ int CComboBox::GetCount() const {
     return peer_ != nullptr ? peer_->ComboGetCount(id_) : 0;
 }
 
+void CComboBox::ResetContent() {
+    if (peer_ != nullptr) peer_->ComboResetContent(id_);
+}
+
 void CComboBox::GetLBText(int index, CString& text) const {
     text = peer_ != nullptr ? CString(peer_->ComboGetItem(id_, index)) : CString();
 }

@@ -66,6 +66,9 @@ class CComboBox : public CWnd {
     int AddString(LPCTSTR text);
     int GetCount() const;
     void GetLBText(int index, CString& text) const;
+    // Empties the list; unlike the platform's call, the text in the edit field stays as it is,
+    // so a list made anew never disturbs what the user typed.
+    void ResetContent();
 };
 
 class CPaintDC {

@@ -63,6 +63,31 @@ TEST_F(Opening, PortsAreListedInTextOrderWithBusyOnesIncluded) {
     EXPECT_EQ(ten.ReceivedBytes(), "");
 }
 
+TEST_F(Opening, OpeningTheListMakesItAnewAndLeavesTheTypedTextAlone) {
+    auto listed = [](HeadlessDialog& window, const std::string& port) {
+        const auto items = window.ComboItems(IDC_PORT);
+        return std::count(items.begin(), items.end(), port);
+    };
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        ASSERT_TRUE(window.Type(IDC_PORT, "com4"));
+        EXPECT_EQ(listed(window, kTimerPort), 0);
+        // Plugged in after the window opened.
+        StartTimer();
+        EXPECT_EQ(listed(window, kTimerPort), 0);
+        ASSERT_TRUE(window.OpenDropDown(IDC_PORT));
+        EXPECT_EQ(listed(window, kTimerPort), 1);
+        ASSERT_TRUE(window.OpenDropDown(IDC_PORT));
+        EXPECT_EQ(listed(window, kTimerPort), 1);
+        // Pulled out (and the name masked again, so that it cannot reach the machine's port).
+        StopTimer();
+        home_.MaskPort(kTimerPort);
+        ASSERT_TRUE(window.OpenDropDown(IDC_PORT));
+        EXPECT_EQ(listed(window, kTimerPort), 0);
+        EXPECT_EQ(window.Text(IDC_PORT), "com4");
+        EXPECT_EQ(window.Focus(), IDC_PORT);
+    });
+}
+
 // Data exchange when the window closes with OK.
 
 TEST_F(Opening, EnterWithAnOutOfRangeTimeoutWarnsAndKeepsTheWindowOpen) {

@@ -47,6 +47,7 @@ class WindowTest : public testing::Test {
         return *timer_;
     }
     sim::PtyTimer& Timer() { return *timer_; }
+    void StopTimer() { timer_.reset(); }  // its map entry goes with it
 
     // Runs the application; `driver` acts in the open window, as a person would.
     void RunApp(const std::function<void(CTimerConfigDlg&, HeadlessDialog&)>& driver) {

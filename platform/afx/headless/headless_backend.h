@@ -77,6 +77,7 @@ class HeadlessDialog : public DialogPeer {
     void CloseBox();     // the title bar's close button: Cancel
     void PressTab(bool backwards = false);
     bool PressAlt(char letter);  // the control whose mnemonic is the letter
+    bool OpenDropDown(int id);   // a combo box's arrow, or Alt+Down in it: the list shows
     // An up-down's arrows step the field it is attached to and leave the focus where it is;
     // the Up and Down keys in that field do the same when the up-down answers them.
     bool ClickArrow(int upDownId, bool up);
@@ -117,6 +118,7 @@ class HeadlessDialog : public DialogPeer {
     int ComboAddString(int id, const std::string& text) override;
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
+    void ComboResetContent(int id) override;
     void SetIcon(const IconResource* icon, bool big) override;
     bool IsIconic() const override { return iconic_; }
     void GetClientSize(int& width, int& height) const override;

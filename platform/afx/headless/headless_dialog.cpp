@@ -168,10 +168,10 @@ int HeadlessDialog::ComboAddString(int id, const std::string& text) {
     auto& items = control->items;
     auto position = items.end();
     if ((control->tmpl.style & kStyleSort) != 0) {
-        position = std::upper_bound(
-            items.begin(), items.end(), text, [](const std::string& a, const std::string& b) {
-                return platform::basics::CompareNoCase(a, b) < 0;
-            });
+        position = std::upper_bound(items.begin(), items.end(), text,
+                                    [](const std::string& a, const std::string& b) {
+                                        return platform::basics::CompareNoCase(a, b) < 0;
+                                    });
     }
     const auto inserted = items.insert(position, text);  // may move the list
     return static_cast<int>(inserted - items.begin());
@@ -188,6 +188,10 @@ std::string HeadlessDialog::ComboGetItem(int id, int index) const {
         return {};
     }
     return control->items[static_cast<size_t>(index)];
+}
+
+void HeadlessDialog::ComboResetContent(int id) {
+    if (Control* control = Find(id); control != nullptr) control->items.clear();
 }
 
 void HeadlessDialog::SetIcon(const IconResource* icon, bool big) {

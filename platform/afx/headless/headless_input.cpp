@@ -13,6 +13,16 @@ namespace afx::headless {
 
 // --- What a person does.
 
+bool HeadlessDialog::OpenDropDown(int id) {
+    Control* control = Find(id);
+    if (ended_ || control == nullptr || !control->enabled ||
+        control->tmpl.kind != ControlKind::ComboBox)
+        return false;
+    focusIndex_ = static_cast<int>(control - controls_.data());
+    sink_.OnPeerDropDown(id);
+    return true;
+}
+
 bool HeadlessDialog::Type(int id, const std::string& text) {
     Control* control = Find(id);
     if (ended_ || control == nullptr || !control->enabled) return false;

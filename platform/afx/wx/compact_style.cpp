@@ -108,6 +108,11 @@ void MakeComboOneTabStop(wxWindow& combo) {
         gtk_container_forall(GTK_CONTAINER(widget), KeepButtonsOutOfFocus, nullptr);
 }
 
+void KeepDropDownLive(wxWindow& combo) {
+    if (GtkWidget* widget = Widget(combo); GTK_IS_COMBO_BOX(widget))
+        gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(widget), GTK_SENSITIVITY_ON);
+}
+
 void KeepOutOfFocus(wxWindow& window) {
     gtk_widget_set_can_focus(Widget(window), FALSE);
     gtk_widget_set_focus_on_click(Widget(window), FALSE);

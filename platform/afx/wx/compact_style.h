@@ -26,6 +26,10 @@ void SetAccessibleName(wxWindow& window, const std::string& name);
 // Alt+Down from the field, not with Tab.
 void MakeComboOneTabStop(wxWindow& combo);
 
+// A combo box's arrow opens the list even while the list is empty (the toolkit would make it
+// dead), since the program may fill the list as it opens.
+void KeepDropDownLive(wxWindow& combo);
+
 // Keeps the widget out of keyboard focus (tabbing and clicks).
 void KeepOutOfFocus(wxWindow& window);
 

@@ -53,6 +53,7 @@ class WxDialog : public DialogPeer {
     int ComboAddString(int id, const std::string& text) override;
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
+    void ComboResetContent(int id) override;
     void SetIcon(const IconResource* icon, bool big) override;
     bool IsIconic() const override;
     void GetClientSize(int& width, int& height) const override;

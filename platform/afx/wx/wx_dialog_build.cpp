@@ -172,6 +172,11 @@ void WxDialog::CreateControl(std::size_t index) {
             control.combo = new wxComboBox(window_, id, ToWx(tmpl.text), wxDefaultPosition,
                                            wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
             MakeComboOneTabStop(*control.combo);
+            KeepDropDownLive(*control.combo);
+            // The program may make the list anew as it opens, from the mouse or the keyboard.
+            control.combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, id](wxCommandEvent&) {
+                if (!dispatching_ && !ended_) sink_.OnPeerDropDown(id);
+            });
             control.window = control.combo;
             break;
         case ControlKind::UpDown:

@@ -163,6 +163,20 @@ int WxDialog::ComboAddString(int id, const std::string& text) {
     return control->combo->Insert(item, index);
 }
 
+void WxDialog::ComboResetContent(int id) {
+    Control* control = Find(id);
+    if (!control || !control->combo) return;
+    wxComboBox& combo = *control->combo;
+    const wxString typed = combo.GetValue();
+    const long insertion = combo.GetInsertionPoint();
+    // The list only: wxComboBox::Clear would empty the edit field too.
+    static_cast<wxItemContainer&>(combo).Clear();
+    if (combo.GetValue() != typed) {
+        combo.ChangeValue(typed);
+        combo.SetInsertionPoint(insertion);
+    }
+}
+
 int WxDialog::ComboGetCount(int id) const {
     const Control* control = Find(id);
     return control && control->combo ? static_cast<int>(control->combo->GetCount()) : 0;

@@ -58,6 +58,7 @@ class RecordingSink : public afx::DialogSink {
   public:
     bool OnPeerInit() override { return true; }
     void OnPeerCommand(int id) override { told.push_back(id); }
+    void OnPeerDropDown(int) override {}
     void OnPeerHelp() override { told.push_back(kHelp); }
     void OnPeerPaint() override {}
     void OnPeerDestroy() override {}
