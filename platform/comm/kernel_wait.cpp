@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <memory>
-#include <mutex>
+#include <utility>
 
 #include "platform/comm/wait_hook.h"
 
@@ -16,19 +15,14 @@ namespace {
 constexpr auto kHookSlice = std::chrono::milliseconds(40);
 
 using Hook = std::function<void()>;
-std::mutex hook_mutex;
-std::shared_ptr<const Hook> current_hook;
+thread_local const Hook* current_hook = nullptr;
 
 // A hook that itself waits on a port (a toolkit handling a click that talks to the timer)
 // must not re-enter itself: nested waits on the same thread run without it.
 thread_local bool inside_hook = false;
 
-std::shared_ptr<const Hook> HookForThisWait() {
-    if (inside_hook) {
-        return nullptr;
-    }
-    std::lock_guard lock(hook_mutex);
-    return current_hook;
+const Hook* HookForThisWait() {
+    return inside_hook ? nullptr : current_hook;
 }
 
 void RunHook(const Hook& hook) {
@@ -46,9 +40,13 @@ timespec ToTimespec(Clock::duration d) {
 
 }  // namespace
 
-void SetWaitHook(std::function<void()> hook) {
-    std::lock_guard lock(hook_mutex);
-    current_hook = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
+ScopedWaitHook::ScopedWaitHook(std::function<void()> hook)
+    : hook_(std::move(hook)), previous_(current_hook), slot_(&current_hook) {
+    current_hook = hook_ ? &hook_ : nullptr;
+}
+
+ScopedWaitHook::~ScopedWaitHook() {
+    *slot_ = previous_;
 }
 
 WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> deadline) {

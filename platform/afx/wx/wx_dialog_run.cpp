@@ -68,9 +68,8 @@ void WxDialog::Dispatch(int id) {
         // Serial waits inside the handler let the window repaint; keys and clicks are held
         // until the handler is done.
         wxBusyCursor busy;
-        platform::comm::SetWaitHook([&input] { input.Pump(); });
+        const platform::comm::ScopedWaitHook pump([&input] { input.Pump(); });
         sink_.OnPeerCommand(id);
-        platform::comm::SetWaitHook({});
     }
     dispatching_ = false;
     // What the user did meanwhile acts now, after the handler, in the order it was done.

@@ -1,9 +1,10 @@
-// The wait hook: called between slices of a long wait, on the waiting thread, never
-// re-entered, and gone once removed.
+// The wait hook: called between slices of a long wait, only on the thread that set it, never
+// re-entered, and gone once its scope ends.
 
 #include "platform/comm/wait_hook.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -12,17 +13,14 @@
 namespace comm_test {
 namespace {
 
-using platform::comm::SetWaitHook;
+using platform::comm::ScopedWaitHook;
 
-class WaitHookTest : public CommTest {
-  protected:
-    void TearDown() override { SetWaitHook({}); }
-};
+using WaitHookTest = CommTest;
 
 TEST_F(WaitHookTest, IsCalledOnTheWaitingThreadThroughoutALongWait) {
     Port port = OpenLine(Timeouts(0, 0, 400));
     std::vector<std::thread::id> callers;
-    SetWaitHook([&] { callers.push_back(std::this_thread::get_id()); });
+    const ScopedWaitHook hook([&] { callers.push_back(std::this_thread::get_id()); });
     BYTE byte = 0;
     DWORD got = 9;
     const auto start = Clock::now();
@@ -38,7 +36,7 @@ TEST_F(WaitHookTest, IsCalledOnTheWaitingThreadThroughoutALongWait) {
 TEST_F(WaitHookTest, WaitSeesBytesThatArriveWhileTheHookRuns) {
     Port port = OpenLine(ProgramTimeouts());
     int calls = 0;
-    SetWaitHook([&] {
+    const ScopedWaitHook hook([&] {
         if (++calls == 3) {
             line.Send("K");
         }
@@ -57,7 +55,7 @@ TEST_F(WaitHookTest, WaitInsideTheHookDoesNotCallItAgain) {
     int depth = 0;
     int deepest = 0;
     int calls = 0;
-    SetWaitHook([&] {
+    const ScopedWaitHook hook([&] {
         ++calls;
         ++depth;
         deepest = std::max(deepest, depth);
@@ -84,7 +82,7 @@ TEST_F(WaitHookTest, IsCalledWhileAWriteWaitsForRoom) {
     timeouts.WriteTotalTimeoutConstant = 300;
     ASSERT_TRUE(SetCommTimeouts(port.get(), &timeouts));
     int calls = 0;
-    SetWaitHook([&] { ++calls; });
+    const ScopedWaitHook hook([&] { ++calls; });
     const std::string bytes(4 * 1024 * 1024, 'w');
     DWORD written = 0;
     EXPECT_FALSE(
@@ -96,7 +94,7 @@ TEST_F(WaitHookTest, IsCalledThroughASeriesOfShortWaits) {
     // A slow trickle: every byte arrives before a slice has passed, yet the waiting adds up.
     Port port = OpenLine(ProgramTimeouts());
     int calls = 0;
-    SetWaitHook([&] { ++calls; });
+    const ScopedWaitHook hook([&] { ++calls; });
     std::thread device([&] {
         for (int i = 0; i < 20; ++i) {
             std::this_thread::sleep_for(15ms);
@@ -113,14 +111,39 @@ TEST_F(WaitHookTest, IsCalledThroughASeriesOfShortWaits) {
     EXPECT_GE(calls, 3);  // about 300 ms of waiting
 }
 
-TEST_F(WaitHookTest, RemovedHookIsNotCalled) {
+TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
     Port port = OpenLine(Timeouts(0, 0, 200));
-    int calls = 0;
-    SetWaitHook([&] { ++calls; });
-    SetWaitHook({});
+    int outer = 0, inner = 0;
     BYTE byte = 0;
     DWORD got = 0;
+    {
+        const ScopedWaitHook outerHook([&] { ++outer; });
+        {
+            const ScopedWaitHook innerHook([&] { ++inner; });
+            EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+            EXPECT_EQ(outer, 0);
+            EXPECT_GE(inner, 3);
+        }
+        const int innerCalls = inner;
+        EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+        EXPECT_GE(outer, 3);
+        EXPECT_EQ(inner, innerCalls);
+    }
+    const int outerCalls = outer;
     EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+    EXPECT_EQ(outer, outerCalls);
+}
+
+TEST_F(WaitHookTest, WaitsOnOtherThreadsDoNotCallIt) {
+    std::atomic<int> calls = 0;
+    const ScopedWaitHook hook([&] { ++calls; });
+    std::thread other([&] {
+        Port port = OpenLine(Timeouts(0, 0, 200));
+        BYTE byte = 0;
+        DWORD got = 0;
+        EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+    });
+    other.join();
     EXPECT_EQ(calls, 0);
 }
 
