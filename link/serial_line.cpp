@@ -113,9 +113,9 @@ bool ConfigurePort(HANDLE port) {
     // Whatever refuses line settings is not a serial port: nothing may be written to it.
     if (!SetCommState(port, &dcb)) return false;
 
+    // Without its read limits a read could wait for ever.
     COMMTIMEOUTS timeouts = kByteTimeouts;
-    SetCommTimeouts(port, &timeouts);
-    return true;
+    return SetCommTimeouts(port, &timeouts) != FALSE;
 }
 
 namespace {
@@ -133,10 +133,12 @@ RawLine ReadRawLine(HANDLE port) {
     CString line;
     int received = 0;
     bool shortened = false;  // the port's read limit is cut to what remains of the bound
+    // A port that no longer takes its read limits is as good as gone: the next read could
+    // otherwise keep a cut limit, or none.
     auto endRead = [&](LineEnd end) {
         if (shortened) {
             COMMTIMEOUTS timeouts = kByteTimeouts;
-            SetCommTimeouts(port, &timeouts);
+            if (!SetCommTimeouts(port, &timeouts)) end = LineEnd::Lost;
         }
         raw.reply.end = end;
         if (end == LineEnd::Complete) raw.reply.text = line;
@@ -150,7 +152,7 @@ RawLine ReadRawLine(HANDLE port) {
         const auto remainingMs = static_cast<DWORD>(remaining);
         if (remainingMs < kByteLimitMs) {
             COMMTIMEOUTS timeouts = TimeoutsWithin(remainingMs);
-            SetCommTimeouts(port, &timeouts);
+            if (!SetCommTimeouts(port, &timeouts)) return endRead(LineEnd::Lost);
             shortened = true;
         }
         char byte = 0;
