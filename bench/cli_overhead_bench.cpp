@@ -1,0 +1,148 @@
+// What zelvora-cli itself adds to a `show` against the paced simulator: from the process's
+// start to its first byte on the line, and from its last byte to the process's end, beside
+// the time the conversation takes on the wire. Both ends are read off the simulator's
+// transcript, which stamps bytes on the same monotonic clock as this program.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/pty_timer.h"
+#include "sim/transcript.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 10;
+constexpr double kTargetOverheadMs = 5.0;
+// "V", "yub", six queries and the closing "X".
+constexpr size_t kBytesSent = 1 + 3 + 6 * 2 + 1;
+
+long long NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Run {
+    double startToFirstMs = 0;
+    double lastToExitMs = 0;
+    double wireMs = 0;
+};
+
+bool MeasureOnce(const std::string& home, Run& run) {
+    const std::string transcript = home + "/transcript.txt";
+    long long started = 0;
+    long long ended = 0;
+    {
+        sim::Options options;
+        options.paced = true;
+        options.transcriptFile = transcript;
+        sim::PtyTimer timer(options);
+        timer.MapAs("COM9");
+
+        std::string program = ZELVORA_CLI_PATH;
+        std::string port = "--port=COM9";
+        std::string command = "show";
+        char* argv[] = {program.data(), port.data(), command.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        started = NowMicros();
+        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0) return false;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ended = NowMicros();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+        timer.WaitForReceived(kBytesSent, 2000);
+    }
+    long long firstIn = -1;
+    long long lastIn = -1;
+    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(transcript)) {
+        if (entry.direction != sim::Transcript::Direction::In) continue;
+        if (firstIn < 0 || entry.micros < firstIn) firstIn = entry.micros;
+        lastIn = std::max(lastIn, entry.micros);
+    }
+    if (firstIn < 0) return false;
+    run.startToFirstMs = static_cast<double>(firstIn - started) / 1000.0;
+    run.lastToExitMs = static_cast<double>(ended - lastIn) / 1000.0;
+    run.wireMs = static_cast<double>(lastIn - firstIn) / 1000.0;
+    return true;
+}
+
+// Start to end of a program that does nothing: what any process costs on this machine now.
+double SpawnToExitMs(const char* path, const char* argument) {
+    std::string program = path;
+    std::string word = argument;
+    char* argv[] = {program.data(), word.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const long long started = NowMicros();
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1;
+    waitpid(pid, nullptr, 0);
+    return static_cast<double>(NowMicros() - started) / 1000.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    std::string home = (fs::temp_directory_path() / "bench-cli-XXXXXX").string();
+    if (mkdtemp(home.data()) == nullptr) return 1;
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+
+    std::vector<double> startToFirst, lastToExit, overhead, wire, bare, version;
+    for (int i = 0; i < kRuns; ++i) {
+        bare.push_back(SpawnToExitMs("/bin/true", "true"));
+        version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version"));
+        Run run;
+        if (!MeasureOnce(home, run)) {
+            std::fprintf(stderr, "zelvora-cli show did not complete against the simulator\n");
+            fs::remove_all(home);
+            return 1;
+        }
+        startToFirst.push_back(run.startToFirstMs);
+        lastToExit.push_back(run.lastToExitMs);
+        overhead.push_back(run.startToFirstMs + run.lastToExitMs);
+        wire.push_back(run.wireMs);
+    }
+    fs::remove_all(home);
+
+    std::printf("zelvora-cli show against the paced simulator, %d runs (median, max):\n", kRuns);
+    const auto row = [](const char* what, const std::vector<double>& values) {
+        std::printf("  %-34s %7.2f ms  %7.2f ms\n", what, Median(values),
+                    *std::max_element(values.begin(), values.end()));
+    };
+    row("process start to first byte", startToFirst);
+    row("last byte to process end", lastToExit);
+    row("the program's own overhead", overhead);
+    row("wire time, first byte to last", wire);
+    std::printf("  for comparison, on this machine now:\n");
+    row("/bin/true, start to end", bare);
+    row("zelvora-cli --version, start to end", version);
+    std::printf("  overhead target: under %.0f ms on a conversation of about 50 ms: %s\n",
+                kTargetOverheadMs, Median(overhead) < kTargetOverheadMs ? "met" : "NOT met");
+    return 0;
+}
