@@ -17,6 +17,7 @@
 
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
+#include "sim/transcript.h"
 #include "tests/cli/cli_process.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/config_home.h"
@@ -225,6 +226,39 @@ TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
         kConnect + "T020" + kSettingsRead + "X" + kConnect + kSettingsRead + "X";
     EXPECT_EQ(Wire(expected), expected);
 }
+
+struct SetupCase {
+    const char* name;
+    int linesBeforeSetup;
+    bool lowercase;
+    bool confirmed;
+    friend void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SetupTolerance : public CliAgainstTimer, public testing::WithParamInterface<SetupCase> {};
+
+// As the window does: up to four further lines after the reply to "yub", the fourth not
+// compared, and "SETUP" in any case.
+TEST_P(SetupTolerance, FollowsTheWindowsHandshake) {
+    sim::Options options;
+    options.quirks.linesBeforeSetup = GetParam().linesBeforeSetup;
+    options.quirks.lowercaseSetup = GetParam().lowercase;
+    StartTimer(options);
+    const CliResult result = RunCli({"--json", "--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, GetParam().confirmed ? "" : "Could not put timer into setup mode!\n");
+    EXPECT_NE(result.out.find(GetParam().confirmed ? "\"setup_confirmed\": true, \"timeout\": 30"
+                                                   : "\"setup_confirmed\": false, \"timeout\": 30"),
+              std::string::npos)
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LinesBeforeSetup, SetupTolerance,
+                         testing::Values(SetupCase{"None", 0, false, true},
+                                         SetupCase{"Lowercase", 0, true, true},
+                                         SetupCase{"ThreeOthers", 3, false, true},
+                                         SetupCase{"FourOthersLeaveItUncompared", 4, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char* name;
@@ -444,16 +478,9 @@ TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 
-    std::ifstream in(transcript);
     std::string heard;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        long long micros = 0;
-        std::string direction;
-        unsigned byte = 0;
-        if (fields >> micros >> direction >> std::hex >> byte && direction == "in")
-            heard += static_cast<char>(byte);
-    }
+    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(transcript.string()))
+        if (entry.direction == sim::Transcript::Direction::In) heard += entry.byte;
     EXPECT_EQ(heard, kConnect + "T?F?");
 }
 
