@@ -22,6 +22,7 @@ HostPresence::~HostPresence() {
 bool HostPresence::Update() {
     if (fd_ < 0) return false;
     bool changed = false;
+    sessionEnded_ = false;
     alignas(inotify_event) char buffer[4096];
     ssize_t length = 0;
     while ((length = read(fd_, buffer, sizeof buffer)) > 0) {
@@ -32,6 +33,7 @@ bool HostPresence::Update() {
             if (event.mask & IN_OPEN) ++opens_;
             if ((event.mask & IN_CLOSE) && opens_ > 0) --opens_;
             changed = changed || wasPresent != (opens_ > 0);
+            sessionEnded_ = sessionEnded_ || (wasPresent && opens_ == 0);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
         }
     }

@@ -25,10 +25,13 @@ class HostPresence {
 
     // Reads the queued events. True when a session began or ended among them.
     bool Update();
+    // The last Update saw the last host close the device (another may have opened it since).
+    bool SessionEnded() const { return sessionEnded_; }
 
   private:
     int fd_ = -1;
     int opens_ = 0;
+    bool sessionEnded_ = false;
 };
 
 }  // namespace sim

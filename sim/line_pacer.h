@@ -30,6 +30,9 @@ class LinePacer {
         return SlotStart(count_);
     }
 
+    // Forgets the burst: bytes booked but dropped no longer hold back the next one.
+    void Reset() { count_ = 0; }
+
     bool Paced() const { return paced_; }
 
     // How long one byte occupies the line (none when unpaced).
@@ -37,11 +40,15 @@ class LinePacer {
         return std::chrono::nanoseconds(paced_ ? kBitsPerByte * 1'000'000'000 / kBaud : 0);
     }
 
-  private:
-    Clock::time_point SlotStart(std::int64_t k) const {
-        const std::int64_t nanos = k * kBitsPerByte * 1'000'000'000 / kBaud;
-        return burstStart_ + std::chrono::nanoseconds(nanos);
+    // How long k bytes take on the line: k byte times, rounded down to the nanosecond, worked
+    // out in two parts so that no product outgrows 64 bits however long the burst.
+    static constexpr std::chrono::nanoseconds BurstOffset(std::int64_t k) {
+        constexpr std::int64_t kBitNanos = kBitsPerByte * 1'000'000'000;
+        return std::chrono::nanoseconds((k / kBaud) * kBitNanos + (k % kBaud) * kBitNanos / kBaud);
     }
+
+  private:
+    Clock::time_point SlotStart(std::int64_t k) const { return burstStart_ + BurstOffset(k); }
 
     bool paced_;
     Clock::time_point burstStart_{};

@@ -35,6 +35,22 @@ timespec Until(Clock::time_point when, Clock::time_point now) {
                     static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
 }
 
+// What a timer's serial port buffers each way, as a terminal driver would. A host that writes
+// faster than the line carries meets a full buffer and waits, rather than growing the
+// simulator; and the timer takes no command while its answers cannot be sent.
+constexpr size_t kQueueLimit = 4096;
+
+// Throws away what a host wrote beyond what the line holds.
+void DropUnreadInput(int masterFd) {
+    tcflush(masterFd, TCIFLUSH);
+    char buffer[4096];
+    for (size_t dropped = 0; dropped < 64 * sizeof buffer;) {
+        const ssize_t count = read(masterFd, buffer, sizeof buffer);
+        if (count <= 0) break;
+        dropped += static_cast<size_t>(count);
+    }
+}
+
 struct InboundByte {
     char byte;
     Clock::time_point arrives;  // when its last bit has reached the timer
@@ -163,10 +179,25 @@ void PtyTimer::Serve() {
     std::deque<char> outbound;
     Clock::time_point outDue{};
     bool waitWritable = false;
+    // Takes what the host wrote, as far as the line holds it; each byte arrives when the line
+    // would have carried it.
+    auto readInput = [&] {
+        char buffer[64];
+        const size_t room = std::min(sizeof buffer, kQueueLimit - inbound.size());
+        const ssize_t count = room > 0 ? read(masterFd_, buffer, room) : 0;
+        const Clock::time_point seen = Clock::now();
+        for (ssize_t i = 0; i < count; ++i) {
+            const Clock::time_point arrives = inPacer.Book(seen);
+            transcript_.Log(arrives - inPacer.ByteTime(), Transcript::Direction::In, buffer[i]);
+            inbound.push_back({buffer[i], arrives});
+        }
+        return count > 0;
+    };
 
     for (;;) {
         Clock::time_point now = Clock::now();
-        while (!inbound.empty() && inbound.front().arrives <= now && masterFd_ >= 0) {
+        while (!inbound.empty() && inbound.front().arrives <= now && masterFd_ >= 0 &&
+               outbound.size() < kQueueLimit) {
             const InboundByte next = inbound.front();
             inbound.pop_front();
             const std::string reply = Take(next.byte);
@@ -204,10 +235,11 @@ void PtyTimer::Serve() {
         }
         transcript_.Flush();
 
-        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {host.Fd(), POLLIN, 0}, {masterFd_, 0, 0}};
+        if (inbound.size() < kQueueLimit) fds[2].events |= POLLIN;
         if (waitWritable) fds[2].events |= POLLOUT;
         Clock::time_point wakeAt = Clock::time_point::max();
-        if (!inbound.empty()) wakeAt = inbound.front().arrives;
+        if (!inbound.empty() && outbound.size() < kQueueLimit) wakeAt = inbound.front().arrives;
         if (!outbound.empty() && !waitWritable) wakeAt = std::min(wakeAt, outDue);
         const timespec wait = Until(wakeAt, now);
         const bool forever = wakeAt == Clock::time_point::max();
@@ -219,7 +251,19 @@ void PtyTimer::Serve() {
         if ((fds[1].revents & POLLIN) && host.Update()) {
             tcflush(slaveFd_, TCIFLUSH);
             outbound.clear();
+            outPacer.Reset();
             waitWritable = false;
+            if (host.SessionEnded()) {
+                // What the host wrote before closing still reaches the timer (its closing "X",
+                // say), at once, since nobody waits on the line any more; what the line could
+                // not hold is lost. The next host starts on an empty line.
+                while (readInput()) {
+                }
+                DropUnreadInput(masterFd_);
+                const Clock::time_point closed = Clock::now();
+                for (InboundByte& pending : inbound) pending.arrives = closed;
+                inPacer.Reset();
+            }
             {
                 std::lock_guard lock(mutex_);
                 hostPresent_ = host.Present();
@@ -227,16 +271,7 @@ void PtyTimer::Serve() {
             changed_.notify_all();
         }
         if (fds[2].revents & POLLOUT) waitWritable = false;
-        if (fds[2].revents & POLLIN) {
-            char buffer[64];
-            const ssize_t count = read(masterFd_, buffer, sizeof buffer);
-            const Clock::time_point seen = Clock::now();
-            for (ssize_t i = 0; i < count; ++i) {
-                const Clock::time_point arrives = inPacer.Book(seen);
-                transcript_.Log(arrives - inPacer.ByteTime(), Transcript::Direction::In, buffer[i]);
-                inbound.push_back({buffer[i], arrives});
-            }
-        }
+        if (fds[2].revents & POLLIN) readInput();
     }
 }
 

@@ -38,6 +38,23 @@ TEST(LinePacerTest, AByteReadyAfterAnIdleLineStartsANewBurst) {
     EXPECT_EQ(pacer.Book(later) - later, nanoseconds(2'083'333));
 }
 
+// Years of bytes without a pause still land on the line's rate: no step of the arithmetic
+// outgrows 64 bits.
+TEST(LinePacerTest, AnEndlessBurstKeepsItsRate) {
+    using std::chrono::seconds;
+    for (const std::int64_t k :
+         {std::int64_t{1} << 30, std::int64_t{1} << 40, std::int64_t{9600} * 100'000'000}) {
+        SCOPED_TRACE(k);
+        const nanoseconds at = LinePacer::BurstOffset(k);
+        // Every 9600 bytes take ten seconds, from wherever the burst is.
+        EXPECT_EQ(LinePacer::BurstOffset(k + 9600) - at, seconds(10));
+        EXPECT_EQ(LinePacer::BurstOffset(k + 1) - at,
+                  LinePacer::BurstOffset(k % 9600 + 1) - LinePacer::BurstOffset(k % 9600));
+        EXPECT_GT(at, nanoseconds::zero());
+    }
+    EXPECT_EQ(LinePacer::BurstOffset(std::int64_t{9600} * 100'000'000), seconds(1'000'000'000));
+}
+
 TEST(LinePacerTest, AnUnpacedLineTakesBytesAtOnce) {
     LinePacer pacer(false);
     const Clock::time_point start{std::chrono::seconds(5)};

@@ -3,14 +3,18 @@
 
 #include "tests/sim/sim_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/comm/port_map.h"
 #include "tests/sim/host_port.h"
@@ -44,6 +48,53 @@ TEST_F(SimProcessTest, AnnouncesItsNameAndDeviceAndPublishesThemThroughItsOwnDes
     const std::string device = fs::canonical(entry).string();
     EXPECT_TRUE(device.starts_with("/dev/pts/"));
     EXPECT_EQ(sim.ReadyLine(), "COM17 " + device);
+}
+
+// Resident memory of a process, in KiB.
+long ResidentKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    ADD_FAILURE() << "no VmRSS for " << pid;
+    return 0;
+}
+
+// A host that writes far faster than 9600 baud meets a full line, as on a real port: the
+// simulator holds a few kilobytes, not the flood. When that host closes the line, what it
+// left unread goes with it, and the next program is answered at once.
+TEST_F(SimProcessTest, AHostFloodIsHeldAtTheLineAndTheNextSessionIsAnsweredAtOnce) {
+    SimProcess sim({});  // paced like the real line
+    const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
+    const long residentBefore = ResidentKib(sim.Pid());
+
+    const int flood = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(flood, 0);
+    std::string chunk;
+    while (chunk.size() < 64 * 1024) chunk += "T?";
+    constexpr size_t kFloodLimit = 8 << 20;
+    size_t written = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (written < kFloodLimit && std::chrono::steady_clock::now() < until) {
+        const ssize_t n = ::write(flood, chunk.data(), chunk.size());
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    const long residentGrowth = ResidentKib(sim.Pid()) - residentBefore;
+    // The line takes what a terminal buffers and the timer queues, then makes the host wait.
+    EXPECT_LT(written, size_t{1} << 20);
+    EXPECT_LT(residentGrowth, 8 * 1024) << "KiB";
+    ::close(flood);
+
+    // The next program opens the port a moment later, as a program starting up would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    HostPort port("COM9");
+    ASSERT_TRUE(port.Configured());
+    EXPECT_EQ(port.Send("V"), "ZELVORA TIMER ZT-6 SIXLANE");
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
 struct Exchange {
