@@ -28,6 +28,15 @@ def thread_cpu_ns(pid, tid):
         return (int(fields[11]) + int(fields[12])) * 1_000_000_000 // os.sysconf("SC_CLK_TCK")
 
 
+def thread_wakeups(pid, tid):
+    """Times the thread gave up the processor to wait (voluntary context switches)."""
+    with open(f"/proc/{pid}/task/{tid}/status") as file:
+        for line in file:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
 def process_cpu_ns(pid):
     return sum(thread_cpu_ns(pid, int(tid)) for tid in os.listdir(f"/proc/{pid}/task"))
 
@@ -55,10 +64,12 @@ def main():
             program.keys("alt+r")
             start_wall = time.monotonic()
             start_thread, start_all = thread_cpu_ns(pid, pid), process_cpu_ns(pid)
+            start_sleeps = thread_wakeups(pid, pid)
             guikit.wait_for("the refresh to give up", lambda: silent_reads(trace) >= 6,
                             timeout=40, interval=0.05)
             thread_ms = (thread_cpu_ns(pid, pid) - start_thread) / 1e6
             all_ms = (process_cpu_ns(pid) - start_all) / 1e6
+            sleeps = thread_wakeups(pid, pid) - start_sleeps
             wall_s = time.monotonic() - start_wall
         finally:
             program.close()
@@ -66,6 +77,7 @@ def main():
     print(f"silent-timer refresh: {wall_s:.1f} s of waiting")
     print(f"window thread CPU   : {thread_ms:7.1f} ms   (target <= {TARGET_MS:.0f} ms)")
     print(f"whole process CPU   : {all_ms:7.1f} ms")
+    print(f"window thread sleeps: {sleeps:7d}      (each one a wake-up after it)")
 
 
 if __name__ == "__main__":

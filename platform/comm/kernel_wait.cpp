@@ -6,31 +6,29 @@
 #include <cerrno>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "platform/comm/wait_hook.h"
 
 namespace platform::comm {
 namespace {
 
-constexpr auto kHookSlice = std::chrono::milliseconds(40);
-
-using Hook = std::function<void()>;
-thread_local const Hook* current_hook = nullptr;
+thread_local const WaitHook* current_hook = nullptr;
 
 // A hook that itself waits on a port (a toolkit handling a click that talks to the timer)
 // must not re-enter itself: nested waits on the same thread run without it.
 thread_local bool inside_hook = false;
 
-const Hook* HookForThisWait() {
+const WaitHook* HookForThisWait() {
     return inside_hook ? nullptr : current_hook;
 }
 
-void RunHook(const Hook& hook) {
+void RunHook(const WaitHook& hook) {
     struct Reset {
         ~Reset() { inside_hook = false; }
     } reset;
     inside_hook = true;
-    hook();
+    hook.run();
 }
 
 timespec ToTimespec(Clock::duration d) {
@@ -38,11 +36,16 @@ timespec ToTimespec(Clock::duration d) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
+bool AnyReadyAfterFirst(const std::vector<pollfd>& entries) {
+    return std::any_of(entries.begin() + 1, entries.end(),
+                       [](const pollfd& entry) { return entry.revents != 0; });
+}
+
 }  // namespace
 
-ScopedWaitHook::ScopedWaitHook(std::function<void()> hook)
+ScopedWaitHook::ScopedWaitHook(WaitHook hook)
     : hook_(std::move(hook)), previous_(current_hook), slot_(&current_hook) {
-    current_hook = hook_ ? &hook_ : nullptr;
+    current_hook = hook_.interest && hook_.run ? &hook_ : nullptr;
 }
 
 ScopedWaitHook::~ScopedWaitHook() {
@@ -50,40 +53,51 @@ ScopedWaitHook::~ScopedWaitHook() {
 }
 
 WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> deadline) {
-    // When the hook last ran on this thread. It is due every slice of the thread's waiting,
-    // even when the device keeps waking each wait before a slice has passed.
-    thread_local Clock::time_point last_hook_run{};
-    pollfd entry{fd, events, 0};
+    std::vector<pollfd> entries;
     for (;;) {
-        const auto hook = HookForThisWait();
-        auto now = Clock::now();
-        if (hook && now - last_hook_run >= kHookSlice) {
-            RunHook(*hook);
-            last_hook_run = now = Clock::now();
-        }
-        std::optional<Clock::duration> slice;
-        if (deadline) {
-            slice = std::max(Clock::duration::zero(), *deadline - now);
-        }
+        const auto now = Clock::now();
+        // Past the deadline the device gets one last look, without the hook, so a hook that
+        // always has work cannot stretch the wait.
+        const bool overdue = deadline && now >= *deadline;
+        const WaitHook* hook = overdue ? nullptr : HookForThisWait();
+        entries.assign(1, pollfd{fd, events, 0});
+        std::optional<Clock::time_point> hookDue;
         if (hook) {
-            const auto until_hook = last_hook_run + kHookSlice - now;
-            if (!slice || *slice > until_hook) {
-                slice = until_hook;
+            WaitInterest interest = hook->interest();
+            entries.insert(entries.end(), interest.fds.begin(), interest.fds.end());
+            if (interest.due) {
+                hookDue = now + *interest.due;
             }
         }
+        std::optional<Clock::time_point> wakeAt = deadline;
+        if (hookDue && (!wakeAt || *hookDue < *wakeAt)) {
+            wakeAt = hookDue;
+        }
         timespec timeout{};
-        if (slice) {
-            timeout = ToTimespec(*slice);
+        if (wakeAt) {
+            timeout = ToTimespec(std::max(Clock::duration::zero(), *wakeAt - now));
         }
-        entry.revents = 0;
-        const int rc = ppoll(&entry, 1, slice ? &timeout : nullptr, nullptr);
-        if (rc > 0) {
-            return {WaitResult::Outcome::kReady, entry.revents, 0};
+        for (pollfd& entry : entries) {
+            entry.revents = 0;
         }
-        if (rc < 0 && errno != EINTR) {
+        const int rc = ppoll(entries.data(), entries.size(), wakeAt ? &timeout : nullptr, nullptr);
+        if (rc < 0) {
+            if (errno == EINTR) {
+                continue;  // a signal does not shorten the wait
+            }
             return {WaitResult::Outcome::kFailed, 0, errno};
         }
-        if (rc == 0 && deadline && Clock::now() >= *deadline) {
+        const bool deviceReady = entries[0].revents != 0;
+        if (hook && (AnyReadyAfterFirst(entries) || (hookDue && Clock::now() >= *hookDue))) {
+            RunHook(*hook);
+            if (!deviceReady) {
+                continue;  // the device is looked at again: bytes may have come meanwhile
+            }
+        }
+        if (deviceReady) {
+            return {WaitResult::Outcome::kReady, entries[0].revents, 0};
+        }
+        if (overdue) {
             return {WaitResult::Outcome::kTimedOut, 0, 0};
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Waiting for a device in the kernel, with a deadline, for reads and writes alike.
 //
-// The wait is one ppoll() unless a wait hook is set (wait_hook.h); then the hook runs about
-// every 40 ms of the thread's waiting, also across a series of short waits. A signal that
+// The wait is one ppoll(); with a wait hook set (wait_hook.h) the same ppoll also watches what
+// the hook names, and the hook runs only when that has something or falls due. A signal that
 // interrupts the wait does not shorten it: the wait goes on for the time that remains.
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "platform/afx/wx/held_input.h"
 
 #include <gtk/gtk.h>
+#include <poll.h>
 
 namespace afx::wx {
 namespace {
@@ -50,6 +51,35 @@ void HeldInput::Pump() {
     gdk_event_handler_set(&HeldInput::Sort, this, nullptr);
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     gdk_event_handler_set(&HeldInput::DeliverOne, nullptr, nullptr);
+}
+
+platform::comm::WaitInterest HeldInput::ToolkitInterest() {
+    platform::comm::WaitInterest interest;
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context)) {
+        interest.due = std::chrono::milliseconds(0);  // another thread runs it: just pump
+        return interest;
+    }
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    std::vector<GPollFD> fds(8);
+    gint timeout = -1;
+    for (;;) {
+        const gint count = g_main_context_query(context, priority, &timeout, fds.data(),
+                                                static_cast<gint>(fds.size()));
+        if (count <= static_cast<gint>(fds.size())) {
+            fds.resize(static_cast<std::size_t>(count));
+            break;
+        }
+        fds.resize(static_cast<std::size_t>(count));
+    }
+    g_main_context_release(context);
+    // GLib's event bits are poll's on this system.
+    for (const GPollFD& fd : fds) {
+        interest.fds.push_back(pollfd{fd.fd, static_cast<short>(fd.events), 0});
+    }
+    if (timeout >= 0) interest.due = std::chrono::milliseconds(timeout);
+    return interest;
 }
 
 std::vector<GdkEvent*> HeldInput::Take() {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/comm/wait_hook.h"
+
 typedef union _GdkEvent GdkEvent;
 
 namespace afx::wx {
@@ -19,6 +21,9 @@ class HeldInput {
 
     // Handles whatever the toolkit has pending (painting, resizing, mapping) except input.
     void Pump();
+    // What the toolkit waits for: its descriptors (the display connection) and when its next
+    // timed work (a repaint) is due. Pump once one of them has something.
+    static platform::comm::WaitInterest ToolkitInterest();
     // Hands the held events over, in order.
     std::vector<GdkEvent*> Take();
     // Gives events to the toolkit as if they had just arrived, and frees them.

@@ -65,10 +65,11 @@ void WxDialog::Dispatch(int id) {
     dispatching_ = true;
     HeldInput input;
     {
-        // Serial waits inside the handler let the window repaint; keys and clicks are held
-        // until the handler is done.
+        // Serial waits inside the handler sleep until the display has something or a repaint
+        // is due, and let the window repaint; keys and clicks are held until it is done.
         wxBusyCursor busy;
-        const platform::comm::ScopedWaitHook pump([&input] { input.Pump(); });
+        const platform::comm::ScopedWaitHook pump(
+            {&HeldInput::ToolkitInterest, [&input] { input.Pump(); }});
         sink_.OnPeerCommand(id);
     }
     dispatching_ = false;

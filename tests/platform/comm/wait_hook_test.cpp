@@ -1,7 +1,10 @@
-// The wait hook: called between slices of a long wait, only on the thread that set it, never
-// re-entered, and gone once its scope ends.
+// The wait hook: the waiting thread sleeps on the device and the hook's descriptors together,
+// runs the hook only when those have something or its time is due, only on the thread that
+// made it, never re-entered, and gone once its scope ends.
 
 #include "platform/comm/wait_hook.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,90 +17,174 @@ namespace comm_test {
 namespace {
 
 using platform::comm::ScopedWaitHook;
+using platform::comm::WaitHook;
+using platform::comm::WaitInterest;
+
+// A pipe standing in for a display connection: the hook's descriptor is its read end.
+class Doorbell {
+  public:
+    Doorbell() {
+        if (pipe(fds_) != 0) ADD_FAILURE() << "no pipe";
+    }
+    ~Doorbell() {
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    void Ring() const { EXPECT_EQ(write(fds_[1], "d", 1), 1); }
+    // Takes one ring; false when none was there.
+    bool Answer() const {
+        pollfd entry{fds_[0], POLLIN, 0};
+        char c = 0;
+        return poll(&entry, 1, 0) == 1 && read(fds_[0], &c, 1) == 1;
+    }
+    WaitInterest Interest(std::optional<std::chrono::milliseconds> due = std::nullopt) const {
+        return {{pollfd{fds_[0], POLLIN, 0}}, due};
+    }
+
+  private:
+    int fds_[2] = {-1, -1};
+};
 
 using WaitHookTest = CommTest;
 
-TEST_F(WaitHookTest, IsCalledOnTheWaitingThreadThroughoutALongWait) {
+TEST_F(WaitHookTest, QuietHookLetsTheThreadSleepThroughTheWholeWait) {
     Port port = OpenLine(Timeouts(0, 0, 400));
-    std::vector<std::thread::id> callers;
-    const ScopedWaitHook hook([&] { callers.push_back(std::this_thread::get_id()); });
+    Doorbell bell;
+    int asked = 0;
+    int runs = 0;
+    const ScopedWaitHook hook({[&] {
+                     ++asked;
+                     return bell.Interest();
+                 },
+                 [&] { ++runs; }});
     BYTE byte = 0;
     DWORD got = 9;
     const auto start = Clock::now();
     EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
     EXPECT_EQ(got, 0u);
-    EXPECT_GE(Since(start), 395ms);  // slicing does not shorten the wait
-    EXPECT_GE(callers.size(), 4u);   // about one call per 40 ms
+    EXPECT_GE(Since(start), 395ms);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(asked, 1);  // one sleep, no wake-up, then one look past the deadline without it
+}
+
+TEST_F(WaitHookTest, RunsOnTheWaitingThreadWhenItsDescriptorHasSomething) {
+    Port port = OpenLine(Timeouts(0, 0, 400));
+    Doorbell bell;
+    std::vector<std::thread::id> callers;
+    const ScopedWaitHook hook({[&] { return bell.Interest(); },
+                 [&] {
+                     if (bell.Answer()) callers.push_back(std::this_thread::get_id());
+                 }});
+    std::thread ringer([&] {
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(50ms);
+            bell.Ring();
+        }
+    });
+    BYTE byte = 0;
+    DWORD got = 9;
+    const auto start = Clock::now();
+    EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+    ringer.join();
+    EXPECT_EQ(got, 0u);
+    EXPECT_GE(Since(start), 395ms);  // running the hook does not shorten the wait
+    EXPECT_EQ(callers.size(), 3u);
     for (const auto& id : callers) {
         EXPECT_EQ(id, std::this_thread::get_id());
     }
 }
 
-TEST_F(WaitHookTest, WaitSeesBytesThatArriveWhileTheHookRuns) {
-    Port port = OpenLine(ProgramTimeouts());
-    int calls = 0;
-    const ScopedWaitHook hook([&] {
-        if (++calls == 3) {
-            line.Send("K");
-        }
-    });
+TEST_F(WaitHookTest, RunsWhenItsTimeIsDue) {
+    Port port = OpenLine(Timeouts(0, 0, 400));
+    Doorbell bell;
+    int runs = 0;
+    const ScopedWaitHook hook(
+        {[&] { return bell.Interest(runs == 0 ? 100ms : 1000ms); }, [&] { ++runs; }});
     BYTE byte = 0;
     DWORD got = 0;
     EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+    EXPECT_EQ(runs, 1);  // after 100 ms; the next was due after the deadline
+}
+
+TEST_F(WaitHookTest, WaitSeesBytesThatArriveWhileTheHookRuns) {
+    Port port = OpenLine(ProgramTimeouts());
+    Doorbell bell;
+    bell.Ring();
+    int runs = 0;
+    const ScopedWaitHook hook({[&] { return bell.Interest(); },
+                 [&] {
+                     ++runs;
+                     bell.Answer();
+                     line.Send("K");
+                 }});
+    BYTE byte = 0;
+    DWORD got = 0;
+    const auto start = Clock::now();
+    EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
     EXPECT_EQ(got, 1u);
     EXPECT_EQ(byte, 'K');
-    EXPECT_GE(calls, 3);
-    EXPECT_LE(calls, 10);  // the wait ended soon after the byte came, not at the 2 s limit
+    EXPECT_EQ(runs, 1);
+    EXPECT_LT(Since(start), 1000ms);  // not at the limit
 }
 
 TEST_F(WaitHookTest, WaitInsideTheHookDoesNotCallItAgain) {
     Port port = OpenLine(Timeouts(0, 0, 300));
+    Doorbell bell;
     int depth = 0;
     int deepest = 0;
     int calls = 0;
-    const ScopedWaitHook hook([&] {
-        ++calls;
-        ++depth;
-        deepest = std::max(deepest, depth);
-        if (calls == 1) {
-            // A handler run from the hook that talks to the line itself.
-            BYTE byte = 0;
-            DWORD got = 0;
-            COMMTIMEOUTS shorter = Timeouts(0, 0, 100);
-            SetCommTimeouts(port.get(), &shorter);
-            ReadFile(port.get(), &byte, 1, &got, nullptr);
-        }
-        --depth;
-    });
+    const ScopedWaitHook hook({[&] { return bell.Interest(calls == 0 ? 0ms : 50ms); },
+                 [&] {
+                     ++calls;
+                     ++depth;
+                     deepest = std::max(deepest, depth);
+                     if (calls == 1) {
+                         // A handler run from the hook that talks to the line itself.
+                         bell.Ring();  // would wake a hook that got in
+                         BYTE byte = 0;
+                         DWORD got = 0;
+                         COMMTIMEOUTS shorter = Timeouts(0, 0, 100);
+                         SetCommTimeouts(port.get(), &shorter);
+                         ReadFile(port.get(), &byte, 1, &got, nullptr);
+                         bell.Answer();
+                     }
+                     --depth;
+                 }});
     BYTE byte = 0;
     DWORD got = 0;
     EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
     EXPECT_EQ(deepest, 1);
-    EXPECT_GE(calls, 2);  // the outer wait went on calling it afterwards
+    EXPECT_GE(calls, 2);  // the outer wait went on running it afterwards
 }
 
-TEST_F(WaitHookTest, IsCalledWhileAWriteWaitsForRoom) {
+TEST_F(WaitHookTest, RunsWhileAWriteWaitsForRoom) {
     Port port = OpenLine();
     COMMTIMEOUTS timeouts = ProgramTimeouts();
     timeouts.WriteTotalTimeoutConstant = 300;
     ASSERT_TRUE(SetCommTimeouts(port.get(), &timeouts));
-    int calls = 0;
-    const ScopedWaitHook hook([&] { ++calls; });
+    Doorbell bell;
+    int runs = 0;
+    const ScopedWaitHook hook({[&] { return bell.Interest(50ms); }, [&] { ++runs; }});
     const std::string bytes(4 * 1024 * 1024, 'w');
     DWORD written = 0;
     EXPECT_FALSE(
         WriteFile(port.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    EXPECT_GE(calls, 2);
+    EXPECT_GE(runs, 2);
 }
 
-TEST_F(WaitHookTest, IsCalledThroughASeriesOfShortWaits) {
-    // A slow trickle: every byte arrives before a slice has passed, yet the waiting adds up.
+TEST_F(WaitHookTest, RunsThroughATrickleOfBytes) {
+    // The device wakes every wait; what the hook waits for is still seen to.
     Port port = OpenLine(ProgramTimeouts());
-    int calls = 0;
-    const ScopedWaitHook hook([&] { ++calls; });
+    Doorbell bell;
+    int answered = 0;
+    const ScopedWaitHook hook({[&] { return bell.Interest(); },
+                 [&] {
+                     if (bell.Answer()) ++answered;
+                 }});
     std::thread device([&] {
         for (int i = 0; i < 20; ++i) {
             std::this_thread::sleep_for(15ms);
+            if (i % 5 == 0) bell.Ring();
             line.Send("b");
         }
     });
@@ -108,7 +195,7 @@ TEST_F(WaitHookTest, IsCalledThroughASeriesOfShortWaits) {
         EXPECT_EQ(got, 1u);
     }
     device.join();
-    EXPECT_GE(calls, 3);  // about 300 ms of waiting
+    EXPECT_EQ(answered, 4);
 }
 
 TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
@@ -116,10 +203,13 @@ TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
     int outer = 0, inner = 0;
     BYTE byte = 0;
     DWORD got = 0;
+    const auto every = [](int& count) {
+        return WaitHook{[] { return WaitInterest{{}, 40ms}; }, [&count] { ++count; }};
+    };
     {
-        const ScopedWaitHook outerHook([&] { ++outer; });
+        const ScopedWaitHook outerHook(every(outer));
         {
-            const ScopedWaitHook innerHook([&] { ++inner; });
+            const ScopedWaitHook innerHook(every(inner));
             EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
             EXPECT_EQ(outer, 0);
             EXPECT_GE(inner, 3);
@@ -136,7 +226,7 @@ TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
 
 TEST_F(WaitHookTest, WaitsOnOtherThreadsDoNotCallIt) {
     std::atomic<int> calls = 0;
-    const ScopedWaitHook hook([&] { ++calls; });
+    const ScopedWaitHook hook({[] { return WaitInterest{{}, 0ms}; }, [&] { ++calls; }});
     std::thread other([&] {
         Port port = OpenLine(Timeouts(0, 0, 200));
         BYTE byte = 0;
