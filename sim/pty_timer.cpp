@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -97,6 +98,25 @@ void PtyTimer::CloseLine() {
     if (masterFd_ >= 0) close(masterFd_);
     if (slaveFd_ >= 0) close(slaveFd_);
     masterFd_ = slaveFd_ = -1;
+}
+
+// A timer that can no longer serve its line says so, and lets the line go as an unplugged
+// adapter would, so that a host sees a lost line instead of a silent one.
+void PtyTimer::StopServing(const std::string& why) {
+    std::fprintf(stderr, "zelvora-sim: %s: %s\n", devicePath_.c_str(), why.c_str());
+    {
+        std::lock_guard lock(mutex_);
+        servingError_ = why;
+        closed_ = true;
+        mapEntry_.Unplug();
+    }
+    CloseLine();
+    changed_.notify_all();
+}
+
+std::optional<std::string> PtyTimer::ServingError() const {
+    std::lock_guard lock(mutex_);
+    return servingError_;
 }
 
 std::string PtyTimer::DevicePath() const {
@@ -244,7 +264,10 @@ void PtyTimer::Serve() {
         const timespec wait = Until(wakeAt, now);
         const bool forever = wakeAt == Clock::time_point::max();
         const int nfds = masterFd_ >= 0 ? 3 : 1;
-        if (ppoll(fds, nfds, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR) return;
+        if (ppoll(fds, nfds, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
+            StopServing(std::string("waiting on the line failed: ") + std::strerror(errno));
+            return;
+        }
         if (fds[0].revents & POLLIN) return;
         if (nfds < 3) continue;
         // Opens and closes are taken before the bytes that followed them.

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,8 @@ class PtyTimer {
     bool WaitForReceived(size_t byteCount, int timeoutMs) const;
     // True once the timer has dropped the line.
     bool LineClosed() const;
+    // Why the timer stopped serving its line after a failure; nothing while it serves.
+    std::optional<std::string> ServingError() const;
     // Waits until some program has the device open (present) or none has (!present).
     bool WaitForHost(bool present, int timeoutMs) const;
 
@@ -54,6 +57,7 @@ class PtyTimer {
     std::string Take(char byte);
     void SaveIfChanged();  // with mutex_ held
     void CloseLine();
+    void StopServing(const std::string& why);
 
     Options options_;
     int masterFd_ = -1;
@@ -72,6 +76,7 @@ class PtyTimer {
     std::string bytes_;
     TimerState saved_;
     bool closed_ = false;
+    std::optional<std::string> servingError_;
     bool hostPresent_ = false;
 
     int wakeFd_ = -1;

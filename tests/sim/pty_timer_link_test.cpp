@@ -2,7 +2,11 @@
 // by COM name: the line itself, the port map entry, the state file, the transcript, and every
 // misbehaviour as the host's ReadLine meets it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +67,30 @@ TEST_F(PtyTimerLinkTest, PublishesWhereTheProgramLooksWithoutXdgConfigHome) {
     HostPort port(kPort);
     ASSERT_TRUE(port.IsOpen());
     EXPECT_EQ(port.Send("V"), kVersionLine1);
+}
+
+// A failed wait in the serving thread is told, and the line goes as an unplugged adapter's.
+// The wait is made to fail by a descriptor limit below what it polls (EINVAL), in a child
+// process so the limit stays there.
+TEST_F(PtyTimerLinkTest, AFailedWaitIsReportedAndTheLineLetGo) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PtyTimer timer;
+        const int host = open(timer.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+        const rlimit few{2, 2};
+        if (host < 0 || setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
+        if (write(host, "V", 1) != 1) _exit(4);
+        for (int i = 0; i < 200 && !timer.ServingError(); ++i) usleep(10000);
+        const auto error = timer.ServingError();
+        _exit(error && error->find("Invalid argument") != std::string::npos && timer.LineClosed()
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not reported; 3, 4: could not set the test up";
 }
 
 TEST_F(PtyTimerLinkTest, HearsExactlyTheHostsBytesAndItsCommands) {
