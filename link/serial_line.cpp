@@ -22,12 +22,7 @@ COMMTIMEOUTS TimeoutsWithin(DWORD remainingMs) {
     return COMMTIMEOUTS{.ReadTotalTimeoutConstant = remainingMs};
 }
 
-bool MeansPortExists(DWORD error) {
-    // Access denied and the two "in use" codes come from a device that is there but that this
-    // process may not have right now; anything else means there is no such port.
-    return error == ERROR_ACCESS_DENIED || error == ERROR_GEN_FAILURE ||
-           error == ERROR_SHARING_VIOLATION;
-}
+constexpr DWORD kMaxDevicePath = 4096 + 2;  // a path and the two NULs that end the list
 
 HANDLE OpenDevice(const CString& portName) {
     const CString devicePath = CString("\\\\.\\") + portName;
@@ -75,13 +70,10 @@ std::vector<CString> DiscoverPorts() {
     for (int n = 1; n <= 255; ++n) {
         CString name;
         name.Format("COM%d", n);
-        HANDLE port = OpenDevice(name);
-        if (port != INVALID_HANDLE_VALUE) {
-            CloseHandle(port);
-            ports.push_back(name);
-        } else if (MeansPortExists(GetLastError())) {
-            ports.push_back(name);
-        }
+        // Asks where the name leads instead of opening it: an open would raise DTR on an
+        // adapter and flush a port that another program is using.
+        char target[kMaxDevicePath] = {};
+        if (QueryDosDeviceA(name, target, sizeof(target)) != 0) ports.push_back(name);
     }
     return ports;
 }

@@ -17,7 +17,8 @@ inline constexpr int kMaxReplyLength = 1024;
 // ended by then reads as no answer, and what arrives later starts the next reply.
 inline constexpr DWORD kMaxReplyMs = 4000;
 
-// Every port from COM1 to COM255 that exists, busy ones included, in probe order.
+// Every port from COM1 to COM255 that exists, busy ones and ones this user may not open
+// included, in probe order. Opens nothing.
 std::vector<CString> DiscoverPorts();
 
 enum class OpenResult { Opened, Busy, Absent, Denied };

@@ -1,6 +1,7 @@
 // Bringing the timer in and letting it go: Connect, Refresh, Disconnect, and the release
 // when the window closes.
 
+#include "link/port_holder.h"
 #include "link/serial_line.h"
 #include "window/TimerConfigDlg.h"
 
@@ -17,7 +18,9 @@ void CTimerConfigDlg::OnConnect() {
     HANDLE hPort = INVALID_HANDLE_VALUE;
     switch (timerlink::OpenPort(strPort, hPort)) {
         case timerlink::OpenResult::Busy:
-            AfxMessageBox("Port is already in use by another process", MB_ICONWARNING);
+            AfxMessageBox(WithCause("Port is already in use by another process",
+                                    timerlink::HolderLine(strPort)),
+                          MB_ICONWARNING);
             return;
         case timerlink::OpenResult::Denied: {
             // On Linux a refused open is a matter of the device's owner, group and bits.

@@ -4,7 +4,10 @@
 // Principles:
 // - A device name "\\.\NAME" is resolved through the port map (see port_map.h); an absolute
 //   /dev path is taken as it is.
-// - Share mode 0 is exclusive against every other opener, root included.
+// - Share mode 0 is exclusive against every other opener, root included, and a device that
+//   another process this user may inspect has open is busy, as it would be on Windows.
+// - The process's own terminal is never a port, whatever name leads to it.
+// - Opening saves the device's line settings; closing puts them back.
 // - Every failing call sets the calling thread's last error; a succeeding call leaves it alone.
 // - Reads wait in the kernel and honour COMMTIMEOUTS; writes never block for ever.
 
@@ -16,6 +19,7 @@ inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<
 
 using LPSECURITY_ATTRIBUTES = void*;
 using LPOVERLAPPED = void*;
+using LPSTR = char*;
 
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -27,6 +31,7 @@ inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_TIMEOUT = 1460;
 
 inline constexpr BYTE NOPARITY = 0;
@@ -64,6 +69,10 @@ struct COMMTIMEOUTS {
     DWORD WriteTotalTimeoutConstant = 0;
 };
 
+// Where the port NAME leads, found without opening anything: the device path followed by two
+// NULs, and its length with both; 0 when the name leads to no port that is there (a dangling
+// map entry, an empty UART slot, this process's own terminal).
+DWORD QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

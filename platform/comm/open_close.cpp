@@ -1,4 +1,5 @@
-// Opening and closing a port: name resolution, the device checks and exclusive access.
+// Opening and closing a port: name resolution, the device checks and exclusive access, and
+// leaving the line as it was found.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,9 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "platform/comm/comm.h"
+#include "platform/comm/device_checks.h"
+#include "platform/comm/device_holders.h"
 #include "platform/comm/errno_map.h"
 #include "platform/comm/last_error.h"
 #include "platform/comm/port_map.h"
@@ -31,6 +36,27 @@ HANDLE FailOpenAndClose(int fd, DWORD code) {
     return FailOpen(code);
 }
 
+// Without privileges the kernel refuses to open a device someone marked exclusive; root gets
+// in, and must then see the mark and back off.
+bool MarkedExclusive(int fd) {
+    int marked = 0;
+    return ::ioctl(fd, TIOCGEXCL, &marked) == 0 && marked != 0;
+}
+
+// Another program using the port keeps it, as on Windows; taking it anyway would also take
+// its unread bytes in the flush that follows. Looked at once the device is open: a device
+// someone else has open sees no line change from a further open or close. A mark left by a
+// holder that is gone since (a pseudo-terminal outlives its users) holds nobody off.
+DWORD CheckNobodyElseUses(int fd, dev_t device, const SystemRoots& roots) {
+    if (!OtherHolders(device, roots).empty()) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    if (MarkedExclusive(fd) && OpenElsewhere(device, roots)) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    return 0;
+}
+
 // Share mode 0 is exclusive against everyone. TIOCEXCL alone does not stop root, so an
 // advisory lock on the device backs it; any other share mode takes a shared lock, which
 // still collides with an exclusive holder.
@@ -42,6 +68,18 @@ DWORD TakeDevice(int fd, DWORD share_mode, bool& exclusive) {
     // Not every character device is a terminal (/dev/null is not); those go without it.
     exclusive = share_mode == 0 && ::ioctl(fd, TIOCEXCL) == 0;
     return 0;
+}
+
+// Restoring the settings while a last command is still going out would send its tail at the
+// found speed; a short command leaves the UART within milliseconds, so the wait is bounded.
+void LetOutputLeave(int fd) {
+    constexpr auto kLimit = std::chrono::milliseconds(200);
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    int pending = 0;
+    while (::ioctl(fd, TIOCOUTQ, &pending) == 0 && pending > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace
@@ -68,7 +106,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     if (::stat(device->c_str(), &info) != 0) {
         return FailOpen(ErrorFromOpenErrno(errno));
     }
-    if (!S_ISCHR(info.st_mode)) {
+    const SystemRoots& roots = CurrentSystemRoots();
+    // The user's own terminal is nobody's timer: it is refused before it is even opened.
+    if (!S_ISCHR(info.st_mode) || IsOwnTerminal(info.st_rdev, roots)) {
         return FailOpen(ERROR_FILE_NOT_FOUND);
     }
     // No controlling terminal, and no wait for carrier on adapters that would block here.
@@ -76,19 +116,30 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     if (fd < 0) {
         return FailOpen(ErrorFromOpenErrno(errno));
     }
-    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    // The name may have led elsewhere by the time it was opened.
+    const dev_t checked = info.st_rdev;
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || info.st_rdev != checked) {
         return FailOpenAndClose(fd, ERROR_FILE_NOT_FOUND);
+    }
+    if (dwShareMode == 0 && ::isatty(fd) == 1) {
+        if (const DWORD error = CheckNobodyElseUses(fd, info.st_rdev, roots); error != 0) {
+            return FailOpenAndClose(fd, error);
+        }
     }
     bool exclusive = false;
     if (const DWORD error = TakeDevice(fd, dwShareMode, exclusive); error != 0) {
         return FailOpenAndClose(fd, error);
     }
+    auto port = std::make_unique<SerialPort>();
+    if (termios found{}; ::tcgetattr(fd, &found) == 0) {
+        port->found_settings = found;
+    }
     // A freshly opened serial port holds nothing from before it was opened; a pseudo-terminal
-    // would still hold what its last user left unread.
+    // would still hold what its last user left unread. Nobody else has it open (see above),
+    // so nobody's bytes are lost.
     if (exclusive) {
         ::tcflush(fd, TCIOFLUSH);
     }
-    auto port = std::make_unique<SerialPort>();
     port->fd = fd;
     port->device = *device;
     port->exclusive = exclusive;
@@ -100,6 +151,10 @@ BOOL CloseHandle(HANDLE hObject) {
     const auto port = ReleasePort(hObject);
     if (!port) {
         return FALSE;
+    }
+    if (port->found_settings) {
+        LetOutputLeave(port->fd);
+        ::tcsetattr(port->fd, TCSANOW, &*port->found_settings);
     }
     if (port->exclusive) {
         // The flag lives on the terminal, not on our descriptor: leave it as we found it.

@@ -22,10 +22,11 @@ struct DefaultRange {
     int first;        // first COM number of the range
     const char* dev;  // device prefix; COM first maps to index 0
 };
-constexpr std::array<DefaultRange, 3> kDefaults{{
+constexpr std::array<DefaultRange, 4> kDefaults{{
     {1, "/dev/ttyS"},
     {33, "/dev/ttyUSB"},
     {65, "/dev/ttyACM"},
+    {97, "/dev/ttyAMA"},  // the UARTs of small ARM boards
 }};
 constexpr int kDevicesPerRange = 32;
 

@@ -6,7 +6,7 @@
 //    a symbolic link named like COM9 pointing at a terminal device; a dangling link means
 //    "not found" and hides the built-in default;
 // 2. the built-in defaults COM1-COM32 -> /dev/ttyS0-31, COM33-COM64 -> /dev/ttyUSB0-31,
-//    COM65-COM96 -> /dev/ttyACM0-31.
+//    COM65-COM96 -> /dev/ttyACM0-31, COM97-COM128 -> /dev/ttyAMA0-31.
 // An absolute path under /dev is taken as it is; any other name with a '/' is not found.
 
 #include <optional>

@@ -5,7 +5,10 @@
 // opened, or was closed already, fails with ERROR_INVALID_HANDLE instead of touching
 // memory that is gone. A handle must not be closed while another thread is using it.
 
+#include <termios.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/comm/comm.h"
@@ -13,7 +16,8 @@
 struct SerialPort {
     int fd = -1;
     std::string device;      // the path that was opened
-    bool exclusive = false;  // TIOCEXCL was set and is cleared again on close
+    bool exclusive = false;  // TIOCEXCL was set by us and is cleared again on close
+    std::optional<termios> found_settings;  // the line as it was before we opened it
     COMMTIMEOUTS timeouts{};
 };
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "tests/support/holding_process.h"
+#include "tests/support/pty_pair.h"
 #include "tests/window/window_fixture.h"
 
 namespace windowtest {
@@ -196,6 +198,21 @@ TEST_F(Connection, BusyPortWarnsAndChangesNothing) {
     CloseHandle(held);
     EXPECT_EQ(Timer().ReceivedBytes(), "");
     EXPECT_EQ(StoredPort(), "");
+}
+
+TEST_F(Connection, BusyWarningNamesTheProgramHoldingThePort) {
+    test_support::PtyPair line;
+    home_.MapPort("COM12", line.SlavePath());
+    test_support::HoldingProcess logger(line.SlavePath(), "line-logger");
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window, "COM12");
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kBusyWarning) +
+                                                       "\r\nHeld by line-logger (process " +
+                                                       std::to_string(logger.Pid()) + ")."});
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        window.PressEscape();
+    });
+    EXPECT_EQ(line.Receive(1, std::chrono::milliseconds(200)), "");
 }
 
 TEST_F(Connection, AbsentPortIsReportedAsATimerNotResponding) {

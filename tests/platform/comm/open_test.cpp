@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"fifo_entry", R"(\\.\COM43)", ERROR_FILE_NOT_FOUND},
                       NameCase{"dangling_entry", R"(\\.\COM44)", ERROR_FILE_NOT_FOUND},
                       NameCase{"masked_default", R"(\\.\COM1)", ERROR_FILE_NOT_FOUND},
-                      NameCase{"no_default_no_entry", R"(\\.\COM97)", ERROR_FILE_NOT_FOUND},
+                      NameCase{"no_default_no_entry", R"(\\.\COM129)", ERROR_FILE_NOT_FOUND},
                       NameCase{"empty_name", R"(\\.\)", ERROR_FILE_NOT_FOUND},
                       NameCase{"relative_path", R"(\\.\pts/0)", ERROR_FILE_NOT_FOUND},
                       NameCase{"path_outside_dev", R"(\\.\{home}/notes.txt)", ERROR_FILE_NOT_FOUND},
@@ -108,7 +108,7 @@ TEST_F(CommTest, RefusesArgumentsItCannotHonour) {
 }
 
 TEST_F(CommTest, LastErrorIsSetOnlyByFailuresAndOnlyForTheCallingThread) {
-    EXPECT_FALSE(OpenPort("COM97").valid());
+    EXPECT_FALSE(OpenPort("COM129").valid());
     ASSERT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     {
         Port port = OpenPort(kLineName);

@@ -1,0 +1,106 @@
+#include "platform/comm/device_checks.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace platform::comm {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::array<std::string_view, 2> kUartPrefixes = {"ttyS", "ttyAMA"};
+
+fs::path SysfsEntry(dev_t device, const SystemRoots& roots) {
+    return roots.sys / "dev" / "char" /
+           (std::to_string(major(device)) + ":" + std::to_string(minor(device)));
+}
+
+bool IsUartName(std::string_view name) {
+    for (std::string_view prefix : kUartPrefixes) {
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// /dev/tty: whatever the controlling terminal is at the time it is opened.
+bool IsControllingTerminalAlias(dev_t device) {
+    return device == makedev(5, 0);
+}
+
+// Field 7 of /proc/self/stat, in the kernel's packed form; no device when there is none.
+bool ControllingTerminal(const SystemRoots& roots, dev_t& device) {
+    std::ifstream in(roots.proc / "self" / "stat");
+    std::string text;
+    if (!std::getline(in, text)) {
+        return false;
+    }
+    // The command name may hold spaces and parentheses; it ends at the last ')'.
+    const auto end_of_name = text.rfind(')');
+    if (end_of_name == std::string::npos) {
+        return false;
+    }
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    unsigned long tty = 0;
+    std::istringstream fields(text.substr(end_of_name + 1));
+    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0) {
+        return false;
+    }
+    const unsigned major_number = (tty >> 8) & 0xfff;
+    const unsigned minor_number = (tty & 0xff) | ((tty >> 12) & 0xfff00);
+    device = makedev(major_number, minor_number);
+    return true;
+}
+
+bool IsStandardStreamTerminal(dev_t device) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device &&
+            ::isatty(fd) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string KernelDeviceName(dev_t device, const SystemRoots& roots) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(SysfsEntry(device, roots), ec);
+    return ec ? std::string() : target.filename().string();
+}
+
+bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots) {
+    if (!IsUartName(KernelDeviceName(device, roots))) {
+        return false;
+    }
+    std::ifstream in(SysfsEntry(device, roots) / "type");
+    int type = 0;
+    return !(in >> type) || type == 0;
+}
+
+bool IsOwnTerminal(dev_t device, const SystemRoots& roots) {
+    if (IsControllingTerminalAlias(device) || IsStandardStreamTerminal(device)) {
+        return true;
+    }
+    dev_t controlling = 0;
+    return ControllingTerminal(roots, controlling) && controlling == device;
+}
+
+bool IsPresentPort(const std::string& path, const SystemRoots& roots) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           !IsEmptyUartSlot(info.st_rdev, roots) && !IsOwnTerminal(info.st_rdev, roots);
+}
+
+}  // namespace platform::comm

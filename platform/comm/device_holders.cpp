@@ -1,0 +1,183 @@
+#include "platform/comm/device_holders.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "platform/comm/port_map.h"
+
+namespace platform::comm {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr unsigned kPtySlaveMajor = 136;
+
+std::optional<pid_t> ParsePid(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text.remove_prefix(first);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (error != std::errc() || pid <= 0 ||
+        text.substr(static_cast<std::size_t>(end - text.data()))
+                .find_first_not_of(" \t\n") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+std::string CommandName(const fs::path& process_dir) {
+    std::ifstream in(process_dir / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// The pseudo-terminal number of a slave device, or -1 when it is no pseudo-terminal.
+long PtyIndex(dev_t device) {
+    return major(device) == kPtySlaveMajor ? static_cast<long>(minor(device)) : -1;
+}
+
+// The pseudo-terminal number a descriptor on the master multiplexer belongs to, from the
+// "tty-index:" line of /proc/<pid>/fdinfo/<fd>; -1 when there is none.
+long MasterIndex(const fs::path& process_dir, const std::string& fd) {
+    std::ifstream in(process_dir / "fdinfo" / fd);
+    for (std::string line; std::getline(in, line);) {
+        constexpr std::string_view kKey = "tty-index:";
+        if (line.starts_with(kKey)) {
+            if (const auto index = ParsePid(std::string_view(line).substr(kKey.size()))) {
+                return *index;
+            }
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool IsMasterMultiplexer(const std::string& target) {
+    return target == "/dev/ptmx" || target == "/dev/pts/ptmx";
+}
+
+enum class Hold { kNone, kPort, kFarEnd };
+
+Hold HowProcessHolds(const fs::path& process_dir, dev_t device) {
+    const long pty = PtyIndex(device);
+    bool holds = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(process_dir / "fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string target = fs::read_symlink(it->path(), ec).string();
+        if (ec) {
+            ec.clear();
+            continue;
+        }
+        // Only device nodes are looked at, so that no network file is ever asked for.
+        if (!target.starts_with("/dev/")) {
+            continue;
+        }
+        const std::string fd = it->path().filename().string();
+        if (pty >= 0 && IsMasterMultiplexer(target) && MasterIndex(process_dir, fd) == pty) {
+            return Hold::kFarEnd;
+        }
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+            info.st_rdev == device) {
+            holds = true;
+        }
+    }
+    return holds ? Hold::kPort : Hold::kNone;
+}
+
+std::string LockName(const std::string& device_path) {
+    std::string_view name = device_path;
+    if (name.starts_with("/dev/")) {
+        name.remove_prefix(5);
+    }
+    std::string lock = "LCK..";
+    lock += name;
+    std::replace(lock.begin(), lock.end(), '/', '_');
+    return lock;
+}
+
+enum class FarEnds { kLeftOut, kCounted };
+
+std::vector<DeviceHolder> Scan(dev_t device, const SystemRoots& roots, FarEnds far_ends) {
+    const pid_t self = ::getpid();
+    std::vector<DeviceHolder> holders;
+    std::error_code ec;
+    for (fs::directory_iterator it(roots.proc, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto pid = ParsePid(it->path().filename().string());
+        if (!pid || *pid == self) {
+            continue;
+        }
+        const Hold hold = HowProcessHolds(it->path(), device);
+        if (hold == Hold::kPort || (hold == Hold::kFarEnd && far_ends == FarEnds::kCounted)) {
+            holders.push_back({*pid, CommandName(it->path())});
+        }
+    }
+    std::sort(holders.begin(), holders.end(),
+              [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+    return holders;
+}
+
+}  // namespace
+
+std::vector<DeviceHolder> OtherHolders(dev_t device, const SystemRoots& roots) {
+    return Scan(device, roots, FarEnds::kLeftOut);
+}
+
+bool OpenElsewhere(dev_t device, const SystemRoots& roots) {
+    return !Scan(device, roots, FarEnds::kCounted).empty();
+}
+
+std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
+                                           const SystemRoots& roots) {
+    const std::string name = LockName(device_path);
+    for (const fs::path& folder : roots.locks) {
+        std::ifstream in(folder / name);
+        std::string text;
+        if (!in || !std::getline(in, text)) {
+            continue;
+        }
+        const auto pid = ParsePid(text);
+        if (!pid) {
+            continue;
+        }
+        // A lock whose process is gone is stale and names nobody.
+        const fs::path process_dir = roots.proc / std::to_string(*pid);
+        std::error_code ec;
+        if (fs::is_directory(process_dir, ec)) {
+            return DeviceHolder{*pid, CommandName(process_dir)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DeviceHolder> FindPortHolder(const std::string& port_name) {
+    const auto device = ResolvePortName(port_name);
+    struct stat info {};
+    if (!device || ::stat(device->c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return std::nullopt;
+    }
+    const SystemRoots& roots = CurrentSystemRoots();
+    std::error_code ec;
+    const fs::path node = fs::canonical(*device, ec);
+    if (auto holder = LockFileHolder(ec ? *device : node.string(), roots)) {
+        return holder;
+    }
+    const auto holders = OtherHolders(info.st_rdev, roots);
+    if (holders.empty()) {
+        return std::nullopt;
+    }
+    return holders.front();
+}
+
+}  // namespace platform::comm

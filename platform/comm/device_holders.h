@@ -1,0 +1,40 @@
+#pragma once
+// Who else has a device open. Windows refuses to open a port another program holds; on Linux
+// only a lock or TIOCEXCL would say so, and many terminal programs set neither, so the
+// descriptors of every process this user may inspect are looked at (/proc/<pid>/fd), and the
+// lock files serial programs leave (LCK..<device>) name a holder we cannot inspect.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/comm/system_roots.h"
+
+namespace platform::comm {
+
+struct DeviceHolder {
+    pid_t pid = 0;
+    std::string command;  // the process's command name, as /proc/<pid>/comm gives it
+};
+
+// Processes other than this one that have the device open, in process-id order. A process
+// that holds the master of a pseudo-terminal is the far end of that line (the device, as a
+// simulator is), not a rival user of the port, and is left out.
+std::vector<DeviceHolder> OtherHolders(dev_t device, const SystemRoots& roots);
+
+// Whether any process other than this one has the device open, far ends included.
+bool OpenElsewhere(dev_t device, const SystemRoots& roots);
+
+// The live process a lock file names for the device at `device_path` (/dev/ttyUSB0 is locked
+// as LCK..ttyUSB0, /dev/pts/3 as LCK..pts_3), if any.
+std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
+                                           const SystemRoots& roots);
+
+// The holder to name for a port that turned out busy: the lock file's process, else the
+// first other process with the device open. Nothing when the name leads to no device or
+// no holder can be seen.
+std::optional<DeviceHolder> FindPortHolder(const std::string& port_name);
+
+}  // namespace platform::comm

@@ -1,0 +1,25 @@
+#pragma once
+// Where the layer reads what the kernel says about devices and processes: sysfs, procfs and
+// the lock-file folders. The real roots by default; tests point the layer at fake trees so
+// that a decision can be shown for hardware this machine does not have.
+
+#include <filesystem>
+#include <vector>
+
+namespace platform::comm {
+
+struct SystemRoots {
+    std::filesystem::path sys = "/sys";
+    std::filesystem::path proc = "/proc";
+    // Folders where serial programs leave LCK..<device> files naming their process.
+    std::vector<std::filesystem::path> locks = {"/run/lock", "/var/lock"};
+};
+
+// The roots the serial calls use now.
+const SystemRoots& CurrentSystemRoots();
+
+// Replaces the roots for the whole process and returns the previous ones. Meant for tests,
+// set while no other thread makes serial calls.
+SystemRoots UseSystemRoots(SystemRoots roots);
+
+}  // namespace platform::comm

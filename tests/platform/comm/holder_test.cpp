@@ -1,0 +1,189 @@
+// A port another program is using stays with that program: it is busy, its bytes are left
+// alone, and its holder can be named. The far end of a line and marks made by others are
+// told apart from what this layer did itself.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/comm/device_holders.h"
+#include "platform/comm/system_roots.h"
+#include "tests/platform/comm/comm_fixture.h"
+#include "tests/support/holding_process.h"
+
+namespace comm_test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::comm::DeviceHolder;
+using platform::comm::SystemRoots;
+using test_support::HoldingProcess;
+
+// What is waiting to be read on the slave end, within the limit.
+std::string ReadSlave(int fd, std::chrono::milliseconds limit) {
+    std::string got;
+    pollfd entry{fd, POLLIN, 0};
+    while (::poll(&entry, 1, static_cast<int>(limit.count())) > 0) {
+        char chunk[256];
+        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n <= 0) break;
+        got.append(chunk, static_cast<std::size_t>(n));
+        limit = std::chrono::milliseconds(50);
+    }
+    return got;
+}
+
+TEST_F(CommTest, PortAnotherProgramHoldsIsBusyAndItsBytesStay) {
+    line.Send("unread input\n");
+    {
+        HoldingProcess logger(line.SlavePath(), "line-logger", "unsent output");
+        EXPECT_FALSE(OpenPort(kLineName).valid());
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+
+        const auto holder = platform::comm::FindPortHolder(kLineName);
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->pid, logger.Pid());
+        EXPECT_EQ(holder->command, "line-logger");
+    }
+    // Neither direction was flushed.
+    EXPECT_EQ(line.Receive(13, 1s), "unsent output");
+    EXPECT_EQ(ReadSlave(line.SlaveFd(), 1s), "unread input\n");
+    // Once the holder is gone the port is free.
+    EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
+}
+
+TEST_F(CommTest, ProcessAtTheFarEndOfTheLineIsNoRival) {
+    // This process holds the master, as a simulator does, and keeps a slave descriptor to
+    // keep the line up: the device side of the line, not another user of the port.
+    struct stat info {};
+    ASSERT_EQ(::stat(line.SlavePath().c_str(), &info), 0);
+    const pid_t far_end = ::fork();
+    if (far_end == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(far_end, 0);
+    EXPECT_TRUE(platform::comm::OtherHolders(info.st_rdev, platform::comm::CurrentSystemRoots())
+                    .empty());
+    EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
+    ::kill(far_end, SIGKILL);
+    ::waitpid(far_end, nullptr, 0);
+}
+
+bool MarkedExclusive(int fd) {
+    int marked = 0;
+    return ::ioctl(fd, TIOCGEXCL, &marked) == 0 && marked != 0;
+}
+
+TEST_F(CommTest, DeviceMarkedExclusiveByAnotherProcessIsBusyAndKeepsTheMark) {
+    // The far end of the line marks it: no rival by its descriptors, but by its mark.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t marker = ::fork();
+    if (marker == 0) {
+        const char marked = ::ioctl(line.SlaveFd(), TIOCEXCL) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &marked, 1) == 1) ::pause();
+        ::_exit(1);
+    }
+    ASSERT_GT(marker, 0);
+    char marked = 0;
+    ASSERT_EQ(::read(ready[0], &marked, 1), 1);
+    ASSERT_EQ(marked, 'y');
+    // Without privileges the kernel refuses the open; root gets in and must back off.
+    EXPECT_FALSE(OpenPort(kLineName).valid());
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(MarkedExclusive(line.SlaveFd()));
+    ::kill(marker, SIGKILL);
+    ::waitpid(marker, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    if (::geteuid() == 0) {
+        // The mark outlived its maker on this pseudo-terminal; it holds nobody off any more.
+        Port port = OpenPort(kLineName);
+        EXPECT_TRUE(port.valid()) << "error " << GetLastError();
+    }
+    ASSERT_EQ(::ioctl(line.SlaveFd(), TIOCNXCL), 0);
+    {
+        Port port = OpenPort(kLineName);
+        ASSERT_TRUE(port.valid()) << "error " << GetLastError();
+        EXPECT_TRUE(MarkedExclusive(line.SlaveFd()));
+    }
+    EXPECT_FALSE(MarkedExclusive(line.SlaveFd())) << "our own mark is taken away on close";
+}
+
+TEST_F(CommTest, LineSettingsAreAsFoundAfterTheConnection) {
+    MakeLineCooked();
+    termios before{};
+    ASSERT_EQ(::tcgetattr(line.SlaveFd(), &before), 0);
+    {
+        Port port = OpenLine();
+        termios during{};
+        ASSERT_EQ(::tcgetattr(line.SlaveFd(), &during), 0);
+        ASSERT_NE(during.c_lflag, before.c_lflag) << "the connection did not change the line";
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(port.get(), "V", 1, &written, nullptr));
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(line.SlaveFd(), &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&before));
+    EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+    for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << i;
+}
+
+// A fake lock folder and process table, for lock files naming processes of every kind.
+class LockFileTest : public ::testing::Test {
+  protected:
+    LockFileTest() {
+        roots_.proc = home_.Path() / "proc";
+        roots_.locks = {home_.Path() / "run-lock", home_.Path() / "var-lock"};
+        for (const auto& dir : roots_.locks) fs::create_directories(dir);
+        fs::create_directories(roots_.proc / "4242");
+        std::ofstream(roots_.proc / "4242" / "comm") << "serial-logger\n";
+    }
+    void Lock(const fs::path& folder, const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+    }
+    std::optional<DeviceHolder> Holder(const std::string& device) {
+        return platform::comm::LockFileHolder(device, roots_);
+    }
+
+    test_support::ScopedConfigHome home_;
+    SystemRoots roots_;
+};
+
+TEST_F(LockFileTest, NamesTheLiveProcessOfALockForTheDevice) {
+    Lock(roots_.locks[1], "LCK..ttyUSB0", "      4242\n");
+    const auto holder = Holder("/dev/ttyUSB0");
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->pid, 4242);
+    EXPECT_EQ(holder->command, "serial-logger");
+    EXPECT_FALSE(Holder("/dev/ttyUSB1").has_value());
+
+    Lock(roots_.locks[0], "LCK..pts_3", "4242\n");
+    EXPECT_TRUE(Holder("/dev/pts/3").has_value());
+}
+
+TEST_F(LockFileTest, StaleOrUnreadableLocksNameNobody) {
+    Lock(roots_.locks[0], "LCK..ttyUSB0", "      4243\n");  // that process is gone
+    Lock(roots_.locks[0], "LCK..ttyUSB1", "garbage\n");
+    Lock(roots_.locks[0], "LCK..ttyUSB2", "");
+    Lock(roots_.locks[0], "LCK..ttyUSB3", "42x\n");
+    for (const char* device : {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"})
+        EXPECT_FALSE(Holder(device).has_value()) << device;
+}
+
+}  // namespace
+}  // namespace comm_test
