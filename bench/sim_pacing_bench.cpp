@@ -34,7 +34,7 @@ class HostEnd {
   public:
     explicit HostEnd(const std::string& device) {
         fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-        if (fd_ >= 0) platform::basics::MakeRaw(fd_);
+        if (fd_ >= 0) basics::MakeRaw(fd_);
     }
     ~HostEnd() { close(fd_); }
     bool Ok() const { return fd_ >= 0; }

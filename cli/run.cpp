@@ -24,7 +24,7 @@ std::string StoredPort() {
 }
 
 std::string DeviceOf(const std::string& port) {
-    return platform::comm::ResolvePortName(port).value_or("no device");
+    return comm::ResolvePortName(port).value_or("no device");
 }
 
 std::string DescriptionOf(const std::string& device) {

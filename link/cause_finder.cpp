@@ -27,9 +27,9 @@ bool IsComName(std::string_view name) {
 // whose device is gone still says which device it was, when it named one under /dev (an entry
 // through a process's descriptor names nothing a user would know).
 std::optional<std::string> DeviceOf(const std::string& name) {
-    if (auto device = platform::comm::ResolvePortName(name)) return device;
+    if (auto device = comm::ResolvePortName(name)) return device;
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) return std::nullopt;
-    const auto portMap = platform::basics::PortMapDirectory();
+    const auto portMap = basics::PortMapDirectory();
     if (!portMap) return std::nullopt;
     std::error_code ec;
     const fs::path target = fs::read_symlink(*portMap / name, ec);

@@ -9,7 +9,7 @@ namespace timerlink {
 CString HolderLine(const CString& portName) {
     std::string name(portName.Text());
     if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
-    const auto holder = platform::comm::FindPortHolder(name);
+    const auto holder = comm::FindPortHolder(name);
     if (!holder) return CString();
     CString line;
     line.Format("Held by %s (process %d).", holder->command.c_str(), static_cast<int>(holder->pid));

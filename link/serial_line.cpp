@@ -46,7 +46,7 @@ const char* TraceFailure(OpenResult result) {
 
 void TraceOpen(const CString& portName, OpenResult result) {
     if (!trace::Active()) return;
-    const auto device = platform::comm::ResolvePortName(std::string(portName.Text()));
+    const auto device = comm::ResolvePortName(std::string(portName.Text()));
     trace::RecordOpen(portName.Text(), device ? *device : "no device", TraceFailure(result));
 }
 

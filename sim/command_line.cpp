@@ -53,7 +53,7 @@ const option kLongOptions[] = {
 };
 
 bool ParseCount(const char* text, int& value) {
-    const auto count = platform::basics::ReadDigits(text);
+    const auto count = basics::ReadDigits(text);
     if (count) value = *count;
     return count.has_value();
 }

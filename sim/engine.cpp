@@ -142,7 +142,7 @@ std::vector<std::string> Engine::Execute(const std::string& command) {
     const bool accepted = !query && state_.setupMode;
     const char letter = command[0];
     if (letter == 'T') {
-        const auto value = query ? std::nullopt : platform::basics::ReadDigits(command.substr(1));
+        const auto value = query ? std::nullopt : basics::ReadDigits(command.substr(1));
         if (accepted && value && *value <= 255) state_.timeout = *value;
         return {Timeout(state_.timeout)};
     }

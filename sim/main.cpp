@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
                      "with --replace.\n";
         return 1;
     };
-    if (const auto directory = platform::basics::PortMapDirectory();
+    if (const auto directory = basics::PortMapDirectory();
         directory && !line.replaceEntry) {
         const std::string why = sim::WhyEntryIsTaken(*directory / line.portName);
         if (!why.empty()) return refuse(why);

@@ -109,7 +109,7 @@ std::string WhyEntryIsTaken(const fs::path& link) {
 }
 
 void PortMapEntry::Publish(const std::string& comName, int deviceFd, bool replace) {
-    const auto directory = platform::basics::PortMapDirectory();
+    const auto directory = basics::PortMapDirectory();
     if (!directory) {
         throw std::runtime_error("no configuration folder to publish " + comName +
                                  " in: set HOME or XDG_CONFIG_HOME");

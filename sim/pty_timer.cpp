@@ -66,7 +66,7 @@ PtyTimer::PtyTimer(Options options) : options_(std::move(options)) {
     saved_ = WithoutSession(initial);
 
     // The line's speed as the timer's own port has it, until the host sets its own.
-    const platform::basics::PseudoTerminal line = platform::basics::OpenRawPseudoTerminal(B9600);
+    const basics::PseudoTerminal line = basics::OpenRawPseudoTerminal(B9600);
     masterFd_ = line.master;
     slaveFd_ = line.slave;
     devicePath_ = line.devicePath;

@@ -39,7 +39,7 @@ void ParseState(const std::string& text, TimerState& state) {
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
         if (key == "timeout") {
-            const auto seconds = platform::basics::ReadDigits(value);
+            const auto seconds = basics::ReadDigits(value);
             if (seconds && *seconds <= 255) state.timeout = *seconds;
         } else if (key == "finish") {
             ParseFlag(value, state.finishMode);

@@ -40,7 +40,7 @@ int CString::Compare(const char* other) const {
 }
 
 int CString::CompareNoCase(const char* other) const {
-    return platform::basics::CompareNoCase(Text(), TextOf(other));
+    return basics::CompareNoCase(Text(), TextOf(other));
 }
 
 CString& CString::operator=(const char* text) {

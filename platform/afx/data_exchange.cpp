@@ -23,7 +23,7 @@ bool ParseInt(std::string_view text, int& value) {
     const size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) return false;
     text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-    const auto parsed = platform::basics::ReadInt(text);
+    const auto parsed = basics::ReadInt(text);
     if (!parsed) return false;
     value = *parsed;
     return true;

@@ -11,7 +11,7 @@ namespace {
 using Controls = std::span<const ControlState>;
 
 // A mnemonic must not change meaning with the user's locale.
-using platform::basics::FoldCase;
+using basics::FoldCase;
 
 // The letter after the first single '&'; "&&" stands for an ampersand shown as it is.
 std::optional<char> Mnemonic(const ControlState& control) {

@@ -93,8 +93,8 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     for (const std::string& raw : lines_) {
         const Line line = Classify(raw);
         if (line.kind == Line::Kind::Section) {
-            inSection = platform::basics::EqualNoCase(line.name, section);
-        } else if (line.kind == Line::Kind::Entry && inSection && platform::basics::EqualNoCase(line.name, key)) {
+            inSection = basics::EqualNoCase(line.name, section);
+        } else if (line.kind == Line::Kind::Entry && inSection && basics::EqualNoCase(line.name, key)) {
             return Unquote(line.value);
         }
     }
@@ -114,14 +114,14 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line line = Classify(lines_[i]);
         if (line.kind == Line::Kind::Section) {
-            inSection = platform::basics::EqualNoCase(line.name, section);
+            inSection = basics::EqualNoCase(line.name, section);
             inFirstSection = inSection && !sectionFound;
             if (inFirstSection) {
                 sectionFound = true;
                 insertAt = i + 1;
             }
         } else if (line.kind == Line::Kind::Entry && inSection) {
-            if (platform::basics::EqualNoCase(line.name, key)) {
+            if (basics::EqualNoCase(line.name, key)) {
                 lines_[i] = entry;
                 return true;
             }

@@ -71,7 +71,7 @@ bool MakeFolders(const fs::path& folder) {
 }  // namespace
 
 fs::path ProfileStorePath(std::string_view company, std::string_view application) {
-    const auto home = platform::basics::ConfigHome();
+    const auto home = basics::ConfigHome();
     if (!home) return {};
     fs::path folder = *home;
     if (!company.empty()) folder /= company;

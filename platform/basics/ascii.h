@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace platform::basics {
+namespace basics {
 
 constexpr char FoldCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -29,4 +29,4 @@ constexpr int CompareNoCase(std::string_view a, std::string_view b) {
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-}  // namespace platform::basics
+}  // namespace basics

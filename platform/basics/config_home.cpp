@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace platform::basics {
+namespace basics {
 namespace fs = std::filesystem;
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<fs::path> PortMapDirectory() {
     return *home / "zelvora" / "ports";
 }
 
-}  // namespace platform::basics
+}  // namespace basics

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace platform::basics {
+namespace basics {
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config when HOME is absolute, else
 // .config in the home folder the user database gives for this user. Nothing when none of
@@ -16,4 +16,4 @@ std::optional<std::filesystem::path> ConfigHome();
 // <config home>/zelvora/ports: symbolic links named like ports, leading to devices.
 std::optional<std::filesystem::path> PortMapDirectory();
 
-}  // namespace platform::basics
+}  // namespace basics

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace platform::basics {
+namespace basics {
 namespace {
 
 bool AllDigits(std::string_view text) {
@@ -31,4 +31,4 @@ std::optional<int> ReadInt(std::string_view text) {
     return ReadDigits(text);
 }
 
-}  // namespace platform::basics
+}  // namespace basics

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::basics {
+namespace basics {
 
 // One or more ASCII digits.
 std::optional<int> ReadDigits(std::string_view text);
@@ -14,4 +14,4 @@ std::optional<int> ReadDigits(std::string_view text);
 // ReadDigits with an optional leading '+' or '-'.
 std::optional<int> ReadInt(std::string_view text);
 
-}  // namespace platform::basics
+}  // namespace basics

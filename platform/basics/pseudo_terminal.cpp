@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace platform::basics {
+namespace basics {
 namespace {
 
 void Check(int result, const char* call) {
@@ -50,4 +50,4 @@ PseudoTerminal OpenRawPseudoTerminal(std::optional<speed_t> speed) {
     return terminal;
 }
 
-}  // namespace platform::basics
+}  // namespace basics

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::basics {
+namespace basics {
 
 // Puts an open terminal into raw mode: bytes pass unchanged, with no echo, no line editing and
 // no signals, and the receiver stays on. On Linux a pseudo-terminal has one set of settings,
@@ -25,4 +25,4 @@ struct PseudoTerminal {
 // having closed whatever it opened.
 PseudoTerminal OpenRawPseudoTerminal(std::optional<speed_t> speed = std::nullopt);
 
-}  // namespace platform::basics
+}  // namespace basics

@@ -11,7 +11,7 @@
 #include "platform/comm/line_settings.h"
 #include "platform/comm/serial_port.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 // A pseudo-terminal has no modem lines and refuses these requests; that is no failure.
@@ -24,10 +24,10 @@ bool SetDtr(int fd, bool raised) {
 }
 
 }  // namespace
-}  // namespace platform::comm
+}  // namespace comm
 
 BOOL SetCommState(HANDLE hFile, DCB* lpDCB) {
-    using namespace platform::comm;
+    using namespace comm;
     SerialPort* port = FindPort(hFile);
     if (port == nullptr) {
         return FALSE;
@@ -60,7 +60,7 @@ BOOL SetCommState(HANDLE hFile, DCB* lpDCB) {
 }
 
 BOOL SetCommTimeouts(HANDLE hFile, COMMTIMEOUTS* lpCommTimeouts) {
-    using namespace platform::comm;
+    using namespace comm;
     SerialPort* port = FindPort(hFile);
     if (port == nullptr) {
         return FALSE;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace platform::comm {
+namespace comm {
 namespace fs = std::filesystem;
 namespace {
 
@@ -103,4 +103,4 @@ bool IsPresentPort(const std::string& path, const SystemRoots& roots) {
            !IsEmptyUartSlot(info.st_rdev, roots) && !IsOwnTerminal(info.st_rdev, roots);
 }
 
-}  // namespace platform::comm
+}  // namespace comm

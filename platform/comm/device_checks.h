@@ -9,7 +9,7 @@
 
 #include "platform/comm/system_roots.h"
 
-namespace platform::comm {
+namespace comm {
 
 // The kernel's own name of a character device (ttyS0, ttyUSB0), from sysfs; empty when sysfs
 // does not list it (pseudo-terminals, devices of a driver without a sysfs class).
@@ -28,4 +28,4 @@ bool IsOwnTerminal(dev_t device, const SystemRoots& roots);
 // are there too.
 bool IsPresentPort(const std::string& path, const SystemRoots& roots);
 
-}  // namespace platform::comm
+}  // namespace comm

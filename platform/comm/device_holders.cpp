@@ -12,7 +12,7 @@
 
 #include "platform/comm/port_map.h"
 
-namespace platform::comm {
+namespace comm {
 namespace fs = std::filesystem;
 namespace {
 
@@ -180,4 +180,4 @@ std::optional<DeviceHolder> FindPortHolder(const std::string& port_name) {
     return holders.front();
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -12,7 +12,7 @@
 
 #include "platform/comm/system_roots.h"
 
-namespace platform::comm {
+namespace comm {
 
 struct DeviceHolder {
     pid_t pid = 0;
@@ -37,4 +37,4 @@ std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
 // no holder can be seen.
 std::optional<DeviceHolder> FindPortHolder(const std::string& port_name);
 
-}  // namespace platform::comm
+}  // namespace comm

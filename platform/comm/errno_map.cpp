@@ -4,7 +4,7 @@
 
 #include "platform/comm/comm.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 // Codes the program never tests for but which say more than a generic failure.
@@ -60,4 +60,4 @@ DWORD ErrorFromIoErrno(int err) {
     }
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -7,9 +7,9 @@
 
 #include "platform/wintypes.h"
 
-namespace platform::comm {
+namespace comm {
 
 DWORD ErrorFromOpenErrno(int err);
 DWORD ErrorFromIoErrno(int err);
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -10,24 +10,24 @@
 
 #include "platform/comm/wait_hook.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 thread_local const WaitHook* current_hook = nullptr;
 
 // A hook that itself waits on a port (a toolkit handling a click that talks to the timer)
 // must not re-enter itself: nested waits on the same thread run without it.
-thread_local bool inside_hook = false;
+thread_local bool insideHook = false;
 
 const WaitHook* HookForThisWait() {
-    return inside_hook ? nullptr : current_hook;
+    return insideHook ? nullptr : current_hook;
 }
 
 void RunHook(const WaitHook& hook) {
     struct Reset {
-        ~Reset() { inside_hook = false; }
+        ~Reset() { insideHook = false; }
     } reset;
-    inside_hook = true;
+    insideHook = true;
     hook.run();
 }
 
@@ -103,4 +103,4 @@ WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> 
     }
 }
 
-}  // namespace platform::comm
+}  // namespace comm

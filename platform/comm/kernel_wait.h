@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-namespace platform::comm {
+namespace comm {
 
 using Clock = std::chrono::steady_clock;
 
@@ -23,4 +23,4 @@ struct WaitResult {
 // No deadline means no limit.
 WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> deadline);
 
-}  // namespace platform::comm
+}  // namespace comm

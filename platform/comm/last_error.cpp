@@ -2,22 +2,22 @@
 
 #include "platform/comm/comm.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
-thread_local DWORD last_error = 0;
+thread_local DWORD lastError = 0;
 }
 
 void SetLastError(DWORD code) {
-    last_error = code;
+    lastError = code;
 }
 
 BOOL Fail(DWORD code) {
-    last_error = code;
+    lastError = code;
     return FALSE;
 }
 
-}  // namespace platform::comm
+}  // namespace comm
 
 DWORD GetLastError() {
-    return platform::comm::last_error;
+    return comm::lastError;
 }

@@ -4,11 +4,11 @@
 
 #include "platform/wintypes.h"
 
-namespace platform::comm {
+namespace comm {
 
 void SetLastError(DWORD code);
 
 // Sets the last error and returns FALSE, for the common "fail with this code" exit.
 BOOL Fail(DWORD code);
 
-}  // namespace platform::comm
+}  // namespace comm

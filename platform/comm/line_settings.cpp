@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 constexpr BYTE kMarkParity = 3;
@@ -52,8 +52,8 @@ std::optional<tcflag_t> ParityFlags(BYTE parity) {
     }
 }
 
-std::optional<tcflag_t> StopBitFlags(BYTE stop_bits) {
-    switch (stop_bits) {
+std::optional<tcflag_t> StopBitFlags(BYTE stopBits) {
+    switch (stopBits) {
         case ONESTOPBIT:
             return 0;
         case TWOSTOPBITS:
@@ -67,9 +67,9 @@ constexpr tcflag_t kFramingFlags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
 
 }  // namespace
 
-std::optional<speed_t> SpeedFromBaudRate(DWORD baud_rate) {
+std::optional<speed_t> SpeedFromBaudRate(DWORD baudRate) {
     for (const auto& [rate, speed] : kSpeeds) {
-        if (rate == baud_rate) {
+        if (rate == baudRate) {
             return speed;
         }
     }
@@ -80,11 +80,11 @@ std::optional<termios> TermiosFromDcb(const DCB& dcb, const termios& current) {
     const auto speed = SpeedFromBaudRate(dcb.BaudRate);
     const auto size = CharacterSize(dcb.ByteSize);
     const auto parity = ParityFlags(dcb.Parity);
-    const auto stop_bits = StopBitFlags(dcb.StopBits);
+    const auto stopBits = StopBitFlags(dcb.StopBits);
     const bool unsupported =
         dcb.fOutxDsrFlow || dcb.fDsrSensitivity || dcb.fNull ||
         (dcb.fDtrControl != DTR_CONTROL_DISABLE && dcb.fDtrControl != DTR_CONTROL_ENABLE);
-    if (!speed || !size || !parity || !stop_bits || unsupported) {
+    if (!speed || !size || !parity || !stopBits || unsupported) {
         return std::nullopt;
     }
 
@@ -94,7 +94,7 @@ std::optional<termios> TermiosFromDcb(const DCB& dcb, const termios& current) {
     cfmakeraw(&t);
     t.c_iflag &= ~(IXOFF | IXANY | INPCK | IGNPAR | IMAXBEL);
     t.c_cflag &= ~(kFramingFlags | CRTSCTS);
-    t.c_cflag |= CLOCAL | CREAD | *size | *parity | *stop_bits;
+    t.c_cflag |= CLOCAL | CREAD | *size | *parity | *stopBits;
     if (dcb.fParity && *parity != 0) {
         t.c_iflag |= INPCK;
     }
@@ -121,4 +121,4 @@ bool SpeedMatches(const termios& wanted, const termios& actual) {
            cfgetispeed(&actual) == cfgetispeed(&wanted);
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -11,9 +11,9 @@
 
 #include "platform/comm/comm.h"
 
-namespace platform::comm {
+namespace comm {
 
-std::optional<speed_t> SpeedFromBaudRate(DWORD baud_rate);
+std::optional<speed_t> SpeedFromBaudRate(DWORD baudRate);
 
 // The terminal settings for dcb, starting from the device's current ones; nothing when the
 // DCB asks for something that cannot be done here.
@@ -24,4 +24,4 @@ std::optional<termios> TermiosFromDcb(const DCB& dcb, const termios& current);
 // reports 8 bits without parity whatever it was given, and it is still a good line.
 bool SpeedMatches(const termios& wanted, const termios& actual);
 
-}  // namespace platform::comm
+}  // namespace comm

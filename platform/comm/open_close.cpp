@@ -21,7 +21,7 @@
 #include "platform/comm/port_map.h"
 #include "platform/comm/serial_port.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 constexpr std::string_view kDevicePrefix = R"(\\.\)";
@@ -60,13 +60,13 @@ DWORD CheckNobodyElseUses(int fd, dev_t device, const SystemRoots& roots) {
 // Share mode 0 is exclusive against everyone. TIOCEXCL alone does not stop root, so an
 // advisory lock on the device backs it; any other share mode takes a shared lock, which
 // still collides with an exclusive holder.
-DWORD TakeDevice(int fd, DWORD share_mode, bool& exclusive) {
-    const int kind = share_mode == 0 ? LOCK_EX : LOCK_SH;
+DWORD TakeDevice(int fd, DWORD shareMode, bool& exclusive) {
+    const int kind = shareMode == 0 ? LOCK_EX : LOCK_SH;
     if (::flock(fd, kind | LOCK_NB) != 0) {
         return ErrorFromOpenErrno(errno);
     }
     // Not every character device is a terminal (/dev/null is not); those go without it.
-    exclusive = share_mode == 0 && ::ioctl(fd, TIOCEXCL) == 0;
+    exclusive = shareMode == 0 && ::ioctl(fd, TIOCEXCL) == 0;
     return 0;
 }
 
@@ -83,12 +83,12 @@ void LetOutputLeave(int fd) {
 }
 
 }  // namespace
-}  // namespace platform::comm
+}  // namespace comm
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
                    DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/) {
-    using namespace platform::comm;
+    using namespace comm;
     // A device is only ever opened, never created; every open is for reading and writing.
     if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING) {
         return FailOpen(ERROR_INVALID_PARAMETER);
@@ -147,7 +147,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
 }
 
 BOOL CloseHandle(HANDLE hObject) {
-    using namespace platform::comm;
+    using namespace comm;
     const auto port = ReleasePort(hObject);
     if (!port) {
         return FALSE;

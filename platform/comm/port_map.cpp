@@ -13,7 +13,7 @@
 #include "platform/basics/config_home.h"
 #include "platform/basics/number_text.h"
 
-namespace platform::comm {
+namespace comm {
 namespace fs = std::filesystem;
 using basics::EqualNoCase;
 namespace {
@@ -109,4 +109,4 @@ std::optional<std::string> ResolvePortName(const std::string& name) {
     return DefaultDevice(name);
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-namespace platform::comm {
+namespace comm {
 
 // The device path NAME designates, or nothing when it designates no device.
 std::optional<std::string> ResolvePortName(const std::string& name);
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -6,7 +6,7 @@
 #include "platform/comm/last_error.h"
 #include "platform/comm/serial_port.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 std::mutex table_mutex;
@@ -46,4 +46,4 @@ std::unique_ptr<SerialPort> ReleasePort(HANDLE handle) {
     return port;
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -12,7 +12,7 @@
 #include "platform/comm/system_roots.h"
 
 DWORD QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax) {
-    using namespace platform::comm;
+    using namespace comm;
     if (lpDeviceName == nullptr || lpTargetPath == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -22,7 +22,7 @@
 #include "platform/comm/last_error.h"
 #include "platform/comm/serial_port.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 constexpr DWORD kMaxDword = std::numeric_limits<DWORD>::max();
@@ -31,7 +31,7 @@ constexpr short kHangup = POLLHUP | POLLERR | POLLNVAL;
 struct ReadPlan {
     std::optional<Clock::duration> total;
     std::optional<Clock::duration> interval;
-    bool return_on_first_byte = false;
+    bool returnOnFirstByte = false;
 };
 
 ReadPlan PlanRead(const COMMTIMEOUTS& t, DWORD count) {
@@ -45,7 +45,7 @@ ReadPlan PlanRead(const COMMTIMEOUTS& t, DWORD count) {
     if (t.ReadIntervalTimeout == kMaxDword && t.ReadTotalTimeoutMultiplier == kMaxDword &&
         t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < kMaxDword) {
         plan.total = milliseconds(t.ReadTotalTimeoutConstant);
-        plan.return_on_first_byte = true;
+        plan.returnOnFirstByte = true;
         return plan;
     }
     if (t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0) {
@@ -67,11 +67,11 @@ std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
 }
 
 }  // namespace
-}  // namespace platform::comm
+}  // namespace comm
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
-    using namespace platform::comm;
+    using namespace comm;
     SerialPort* port = FindPort(hFile);
     if (port == nullptr) {
         return FALSE;
@@ -91,12 +91,12 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
 
     const ReadPlan plan = PlanRead(port->timeouts, nNumberOfBytesToRead);
     const Clock::time_point start = Clock::now();
-    std::optional<Clock::time_point> total_deadline;
+    std::optional<Clock::time_point> totalDeadline;
     if (plan.total) {
-        total_deadline = start + *plan.total;
+        totalDeadline = start + *plan.total;
     }
     Clock::time_point last_byte = start;
-    bool hung_up = false;
+    bool hungUp = false;
 
     while (got < nNumberOfBytesToRead) {
         const ssize_t n = ::read(port->fd, buffer + got, nNumberOfBytesToRead - got);
@@ -104,7 +104,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
             got += static_cast<DWORD>(n);
             last_byte = Clock::now();
             // A peer that never stops sending still cannot hold the read past its total.
-            if (plan.return_on_first_byte || (total_deadline && last_byte >= *total_deadline)) {
+            if (plan.returnOnFirstByte || (totalDeadline && last_byte >= *totalDeadline)) {
                 break;
             }
             continue;
@@ -118,10 +118,10 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
         if (errno != EAGAIN) {
             return finish(ErrorFromIoErrno(errno));
         }
-        if (hung_up) {
+        if (hungUp) {
             return finish(ERROR_GEN_FAILURE);  // hang-up reported, yet nothing to read
         }
-        std::optional<Clock::time_point> deadline = total_deadline;
+        std::optional<Clock::time_point> deadline = totalDeadline;
         if (got > 0 && plan.interval) {
             deadline = Earliest(deadline, last_byte + *plan.interval);
         }
@@ -132,7 +132,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
         if (wait.outcome == WaitResult::Outcome::kFailed) {
             return finish(ErrorFromIoErrno(wait.error));
         }
-        hung_up = (wait.revents & kHangup) != 0;
+        hungUp = (wait.revents & kHangup) != 0;
     }
     return finish(0);
 }

@@ -21,7 +21,7 @@ struct SerialPort {
     COMMTIMEOUTS timeouts{};
 };
 
-namespace platform::comm {
+namespace comm {
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port);
 
@@ -31,4 +31,4 @@ SerialPort* FindPort(HANDLE handle);
 // Takes the port out of the table; nullptr with the last error set when it is not there.
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle);
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 SystemRoots& Roots() {
@@ -20,4 +20,4 @@ SystemRoots UseSystemRoots(SystemRoots roots) {
     return std::exchange(Roots(), std::move(roots));
 }
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace platform::comm {
+namespace comm {
 
 struct SystemRoots {
     std::filesystem::path sys = "/sys";
@@ -22,4 +22,4 @@ const SystemRoots& CurrentSystemRoots();
 // set while no other thread makes serial calls.
 SystemRoots UseSystemRoots(SystemRoots roots);
 
-}  // namespace platform::comm
+}  // namespace comm

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::comm {
+namespace comm {
 
 // What the owner waits for besides the device, asked afresh before each sleep.
 struct WaitInterest {
@@ -47,4 +47,4 @@ class ScopedWaitHook {
     const WaitHook** slot_;  // the making thread's current hook
 };
 
-}  // namespace platform::comm
+}  // namespace comm

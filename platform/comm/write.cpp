@@ -16,7 +16,7 @@
 #include "platform/comm/last_error.h"
 #include "platform/comm/serial_port.h"
 
-namespace platform::comm {
+namespace comm {
 namespace {
 
 constexpr auto kDefaultWriteLimit = std::chrono::milliseconds(2000);
@@ -32,11 +32,11 @@ Clock::duration WriteLimit(const COMMTIMEOUTS& t, DWORD count) {
 }
 
 }  // namespace
-}  // namespace platform::comm
+}  // namespace comm
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
-    using namespace platform::comm;
+    using namespace comm;
     SerialPort* port = FindPort(hFile);
     if (port == nullptr) {
         return FALSE;
@@ -55,7 +55,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
 
     const Clock::time_point deadline =
         Clock::now() + WriteLimit(port->timeouts, nNumberOfBytesToWrite);
-    bool hung_up = false;
+    bool hungUp = false;
     while (done < nNumberOfBytesToWrite) {
         const ssize_t n = ::write(port->fd, bytes + done, nNumberOfBytesToWrite - done);
         if (n > 0) {
@@ -68,7 +68,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
         if (n < 0 && errno != EAGAIN) {
             return finish(ErrorFromIoErrno(errno));
         }
-        if (hung_up) {
+        if (hungUp) {
             return finish(ERROR_GEN_FAILURE);  // hang-up reported, yet no room
         }
         const WaitResult wait = WaitForDevice(port->fd, POLLOUT, deadline);
@@ -78,7 +78,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
         if (wait.outcome == WaitResult::Outcome::kFailed) {
             return finish(ErrorFromIoErrno(wait.error));
         }
-        hung_up = (wait.revents & kHangup) != 0;
+        hungUp = (wait.revents & kHangup) != 0;
     }
     return finish(0);
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 CommandLine Parse(std::vector<std::string> args) {
@@ -100,4 +101,4 @@ INSTANTIATE_TEST_SUITE_P(Refused, BadCommandLineTest,
                                          std::vector<std::string>{"stray"}));
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 std::string Feed(Engine& engine, const std::string& bytes) {
@@ -246,4 +247,4 @@ TEST(EngineTest, CloseAfterDropsTheLineAtTheNextByteAndHearsNothingMore) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

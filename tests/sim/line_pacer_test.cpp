@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 using Clock = LinePacer::Clock;
@@ -64,4 +65,4 @@ TEST(LinePacerTest, AnUnpacedLineTakesBytesAtOnce) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

@@ -20,7 +20,8 @@
 #include "tests/support/config_home.h"
 #include "tests/support/scoped_env.h"
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 namespace fs = std::filesystem;
@@ -298,4 +299,4 @@ TEST_F(PtyTimerLinkTest, ClosingTheLineLooksLikeAnUnpluggedAdapter) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

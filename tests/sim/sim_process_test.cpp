@@ -198,7 +198,7 @@ TEST_F(SimProcessTest, AKilledSimulatorsNameLeadsNowhereEvenOnceItsTerminalNumbe
     while (!fs::exists(device) && terminals.size() < 64)
         terminals.push_back(std::make_unique<test_support::PtyPair>());
     ASSERT_TRUE(fs::exists(device));
-    EXPECT_EQ(platform::comm::ResolvePortName("COM9"), std::nullopt);
+    EXPECT_EQ(comm::ResolvePortName("COM9"), std::nullopt);
     HostPort port("COM9");
     EXPECT_EQ(port.Result(), timerlink::OpenResult::Absent);
 }

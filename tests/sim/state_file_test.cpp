@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +83,4 @@ TEST(StateTextTest, SkipsDamagedLinesAndKeepsGoodOnes) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

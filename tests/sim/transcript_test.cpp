@@ -12,7 +12,8 @@
 
 #include "tests/support/config_home.h"
 
-namespace sim {
+namespace sim_test {
+using namespace sim;
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,4 +70,4 @@ TEST_F(TranscriptTest, AMissingFileIsAnError) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace sim_test

@@ -34,7 +34,7 @@ bool WaitUntil(int fd, short events, Clock::time_point deadline) {
 }  // namespace
 
 PtyPair::PtyPair() {
-    const platform::basics::PseudoTerminal line = platform::basics::OpenRawPseudoTerminal();
+    const basics::PseudoTerminal line = basics::OpenRawPseudoTerminal();
     master_ = line.master;
     slave_ = line.slave;
     slave_path_ = line.devicePath;

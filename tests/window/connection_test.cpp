@@ -9,7 +9,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 class Connection : public WindowTest {};
@@ -293,4 +293,4 @@ TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
 }
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

@@ -6,7 +6,7 @@
 #include "link/line_trace.h"
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 // What the program sent through the link, as its line trace recorded it: each command, with
@@ -147,4 +147,4 @@ TEST_F(LostLine, ASilentTimerIsNoLostLine) {
 }
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

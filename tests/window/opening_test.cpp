@@ -2,7 +2,7 @@
 
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 class Opening : public WindowTest {};
@@ -187,4 +187,4 @@ TEST_F(Opening, MinimizedWindowPaintsTheIconCentred) {
 }
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

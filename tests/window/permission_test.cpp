@@ -14,7 +14,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -105,4 +105,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

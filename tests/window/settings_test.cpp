@@ -2,7 +2,7 @@
 
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 class Settings : public WindowTest {
@@ -244,4 +244,4 @@ TEST_F(Settings, LanesAreNotSentWhileTheTimeoutIsInvalid) {
 }
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

@@ -6,7 +6,7 @@
 
 #include "tests/window/window_fixture.h"
 
-namespace windowtest {
+namespace window_test {
 namespace {
 
 struct ArrowCase {
@@ -75,4 +75,4 @@ TEST_F(WindowTest, ArrowKeysInAnotherControlLeaveTheTimeoutAlone) {
 }
 
 }  // namespace
-}  // namespace windowtest
+}  // namespace window_test

@@ -16,7 +16,7 @@
 #include "window/TimerConfigApp.h"
 #include "window/TimerConfigDlg.h"
 
-namespace windowtest {
+namespace window_test {
 
 using afx::headless::HeadlessDialog;
 using afx::headless::MessageBoxRecord;
@@ -115,4 +115,4 @@ inline std::string Shown(const HeadlessDialog& window) {
 inline constexpr const char* kConnectBytes = "VyubT?F?G?S?D?L?";
 inline constexpr const char* kRefreshBytes = "T?F?G?S?D?L?";
 
-}  // namespace windowtest
+}  // namespace window_test

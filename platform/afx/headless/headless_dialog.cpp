@@ -170,7 +170,7 @@ int HeadlessDialog::ComboAddString(int id, const std::string& text) {
     if ((control->tmpl.style & kStyleSort) != 0) {
         position = std::upper_bound(items.begin(), items.end(), text,
                                     [](const std::string& a, const std::string& b) {
-                                        return platform::basics::CompareNoCase(a, b) < 0;
+                                        return basics::CompareNoCase(a, b) < 0;
                                     });
     }
     const auto inserted = items.insert(position, text);  // may move the list

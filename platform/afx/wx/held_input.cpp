@@ -53,8 +53,8 @@ void HeldInput::Pump() {
     gdk_event_handler_set(&HeldInput::DeliverOne, nullptr, nullptr);
 }
 
-platform::comm::WaitInterest HeldInput::ToolkitInterest() {
-    platform::comm::WaitInterest interest;
+comm::WaitInterest HeldInput::ToolkitInterest() {
+    comm::WaitInterest interest;
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) {
         interest.due = std::chrono::milliseconds(0);  // another thread runs it: just pump

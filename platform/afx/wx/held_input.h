@@ -23,7 +23,7 @@ class HeldInput {
     void Pump();
     // What the toolkit waits for: its descriptors (the display connection) and when its next
     // timed work (a repaint) is due. Pump once one of them has something.
-    static platform::comm::WaitInterest ToolkitInterest();
+    static comm::WaitInterest ToolkitInterest();
     // Hands the held events over, in order.
     std::vector<GdkEvent*> Take();
     // Gives events to the toolkit as if they had just arrived, and frees them.

@@ -68,7 +68,7 @@ void WxDialog::Dispatch(int id) {
         // Serial waits inside the handler sleep until the display has something or a repaint
         // is due, and let the window repaint; keys and clicks are held until it is done.
         wxBusyCursor busy;
-        const platform::comm::ScopedWaitHook pump(
+        const comm::ScopedWaitHook pump(
             {&HeldInput::ToolkitInterest, [&input] { input.Pump(); }});
         sink_.OnPeerCommand(id);
     }
@@ -155,7 +155,7 @@ int WxDialog::ComboAddString(int id, const std::string& text) {
         // The in-memory window's order: ASCII letters alike in either case, whatever the locale.
         index = 0;
         while (index < control->combo->GetCount() &&
-               platform::basics::CompareNoCase(FromWx(control->combo->GetString(index)), text) <=
+               basics::CompareNoCase(FromWx(control->combo->GetString(index)), text) <=
                    0) {
             ++index;
         }

@@ -4,7 +4,7 @@
 
 #include "platform/afx/dialog.h"
 
-namespace afx_contract {
+namespace afx_test {
 namespace {
 
 using afx::ControlKind;
@@ -153,4 +153,4 @@ void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& pro
     EXPECT_EQ(window.GetCheck(kKeep), c.keepAfter) << "check of Keep";
 }
 
-}  // namespace afx_contract
+}  // namespace afx_test

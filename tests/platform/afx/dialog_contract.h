@@ -10,7 +10,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog_manager.h"
 
-namespace afx_contract {
+namespace afx_test {
 
 enum : int {
     kValue = 201,  // edit, after the group box "&Numbers"
@@ -79,4 +79,4 @@ class Hand {
 // Plays one case on an open window and checks the outcome (GoogleTest expectations).
 void PlayCase(const ContractCase& c, afx::DialogPeer& window, RecordingSink& program, Hand& hand);
 
-}  // namespace afx_contract
+}  // namespace afx_test

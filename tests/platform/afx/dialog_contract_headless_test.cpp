@@ -8,7 +8,7 @@
 #include "platform/afx/headless/headless_backend.h"
 #include "tests/platform/afx/dialog_contract.h"
 
-namespace afx_contract {
+namespace afx_test {
 namespace {
 
 using afx::headless::HeadlessBackend;
@@ -60,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(Table, HeadlessContract, ::testing::ValuesIn(ContractCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace afx_contract
+}  // namespace afx_test

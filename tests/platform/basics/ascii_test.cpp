@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::basics::CompareNoCase;
-using platform::basics::EqualNoCase;
-using platform::basics::FoldCase;
+using basics::CompareNoCase;
+using basics::EqualNoCase;
+using basics::FoldCase;
 
 TEST(FoldCase, PairsOnlyTheAsciiLetters) {
     for (int c = 0; c < 256; ++c) {

@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::basics::ConfigHome;
-using platform::basics::PortMapDirectory;
+using basics::ConfigHome;
+using basics::PortMapDirectory;
 using test_support::ScopedEnv;
 
 // Stands for <the user database's home folder>/.config in the table below.

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::basics::ReadDigits;
-using platform::basics::ReadInt;
+using basics::ReadDigits;
+using basics::ReadInt;
 
 struct NumberCase {
     std::string text;

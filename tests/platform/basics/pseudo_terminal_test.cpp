@@ -12,9 +12,9 @@
 
 namespace {
 
-using platform::basics::MakeRaw;
-using platform::basics::OpenRawPseudoTerminal;
-using platform::basics::PseudoTerminal;
+using basics::MakeRaw;
+using basics::OpenRawPseudoTerminal;
+using basics::PseudoTerminal;
 
 class Terminal {
   public:

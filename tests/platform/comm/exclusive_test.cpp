@@ -117,6 +117,9 @@ TEST_F(CommTest, OpenIsRefusedWhileAnotherProcessHoldsThePort) {
     ASSERT_EQ(::pipe(to_child), 0);
     const pid_t child = ::fork();
     if (child == 0) {
+        // Without the parent's ends, the child sees end of file and leaves if the parent stops early.
+        ::close(to_parent[0]);
+        ::close(to_child[1]);
         HANDLE handle = CreateFileA(DevicePath(kLineName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
         const char opened = handle != INVALID_HANDLE_VALUE ? 'y' : 'n';

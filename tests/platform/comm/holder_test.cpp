@@ -23,8 +23,8 @@ namespace comm_test {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::comm::DeviceHolder;
-using platform::comm::SystemRoots;
+using comm::DeviceHolder;
+using comm::SystemRoots;
 using test_support::HoldingProcess;
 
 // What is waiting to be read on the slave end, within the limit.
@@ -48,7 +48,7 @@ TEST_F(CommTest, PortAnotherProgramHoldsIsBusyAndItsBytesStay) {
         EXPECT_FALSE(OpenPort(kLineName).valid());
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 
-        const auto holder = platform::comm::FindPortHolder(kLineName);
+        const auto holder = comm::FindPortHolder(kLineName);
         ASSERT_TRUE(holder.has_value());
         EXPECT_EQ(holder->pid, logger.Pid());
         EXPECT_EQ(holder->command, "line-logger");
@@ -71,7 +71,7 @@ TEST_F(CommTest, ProcessAtTheFarEndOfTheLineIsNoRival) {
         ::_exit(0);
     }
     ASSERT_GT(far_end, 0);
-    EXPECT_TRUE(platform::comm::OtherHolders(info.st_rdev, platform::comm::CurrentSystemRoots())
+    EXPECT_TRUE(comm::OtherHolders(info.st_rdev, comm::CurrentSystemRoots())
                     .empty());
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
     ::kill(far_end, SIGKILL);
@@ -157,7 +157,7 @@ class LockFileTest : public ::testing::Test {
         std::ofstream(folder / name) << text;
     }
     std::optional<DeviceHolder> Holder(const std::string& device) {
-        return platform::comm::LockFileHolder(device, roots_);
+        return comm::LockFileHolder(device, roots_);
     }
 
     test_support::ScopedConfigHome home_;

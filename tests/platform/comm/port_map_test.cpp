@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::comm::ResolvePortName;
+using comm::ResolvePortName;
 
 struct NameCase {
     const char* name;

@@ -18,7 +18,7 @@ namespace comm_test {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::comm::SystemRoots;
+using comm::SystemRoots;
 
 // Points the serial calls at a sysfs tree of the test's own while it lives.
 class FakeSysfs {
@@ -27,9 +27,9 @@ class FakeSysfs {
         fs::create_directories(root_ / "dev" / "char");
         SystemRoots roots;
         roots.sys = root_;
-        previous_ = platform::comm::UseSystemRoots(roots);
+        previous_ = comm::UseSystemRoots(roots);
     }
-    ~FakeSysfs() { platform::comm::UseSystemRoots(previous_); }
+    ~FakeSysfs() { comm::UseSystemRoots(previous_); }
     FakeSysfs(const FakeSysfs&) = delete;
     FakeSysfs& operator=(const FakeSysfs&) = delete;
 

@@ -16,9 +16,9 @@
 namespace comm_test {
 namespace {
 
-using platform::comm::ScopedWaitHook;
-using platform::comm::WaitHook;
-using platform::comm::WaitInterest;
+using comm::ScopedWaitHook;
+using comm::WaitHook;
+using comm::WaitInterest;
 
 // A pipe standing in for a display connection: the hook's descriptor is its read end.
 class Doorbell {

@@ -23,7 +23,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
-namespace afx_contract {
+namespace afx_test {
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);  // a loaded machine is slow, not this slow
@@ -164,14 +164,14 @@ class ContractApp : public wxApp {
 };
 
 }  // namespace
-}  // namespace afx_contract
+}  // namespace afx_test
 
-wxIMPLEMENT_APP_NO_MAIN(afx_contract::ContractApp);
+wxIMPLEMENT_APP_NO_MAIN(afx_test::ContractApp);
 
 // This test program's resources: the contract's two dialogs.
 const afx::ResourceTable& AfxResources() {
     static const afx::ResourceTable table{
-        {&afx_contract::ContractDialog(false), &afx_contract::ContractDialog(true)}, {}};
+        {&afx_test::ContractDialog(false), &afx_test::ContractDialog(true)}, {}};
     return table;
 }
 
