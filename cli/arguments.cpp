@@ -182,8 +182,9 @@ Options:
 the timer holds the requested value. Every run ends by taking the timer out of setup
 mode ("X"), also after a failure and on Ctrl+C.
 
-Ports are named COM1 to COM96: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
-COM65-COM96 /dev/ttyACM0-31. A symbolic link in ~/.config/zelvora/ports/ (under
+Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
+COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31. A symbolic link in
+~/.config/zelvora/ports/ (under
 $XDG_CONFIG_HOME when set) names a port of your own and comes first.
 
 Exit status:

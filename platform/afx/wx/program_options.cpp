@@ -59,8 +59,9 @@ see the timer's version, read its settings and change them.
   -h, --help        show this text and exit
       --version     show the version and exit
 
-Ports are named COM1 to COM96: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
-COM65-COM96 /dev/ttyACM0-31. A symbolic link in ~/.config/zelvora/ports/ (under
+Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
+COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31. A symbolic link in
+~/.config/zelvora/ports/ (under
 $XDG_CONFIG_HOME when set) names a port of your own and comes first. A device path such
 as /dev/ttyUSB0 may be typed in place of a name.
 
