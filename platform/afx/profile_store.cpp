@@ -1,4 +1,5 @@
 #include "platform/afx/profile_store.h"
+#include "platform/basics/owned_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,20 +21,7 @@ namespace fs = std::filesystem;
 // A store this large is not one this program wrote; refuse it rather than load it.
 constexpr off_t kMaxStoreSize = 1 << 20;
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
+using Fd = basics::OwnedFd;
 
 enum class ReadResult { Ok, Missing, Failed };
 

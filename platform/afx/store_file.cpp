@@ -1,4 +1,5 @@
 #include "platform/afx/store_file.h"
+#include "platform/basics/owned_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,20 +24,7 @@ constexpr size_t kTempRandomLength = 6;
 // Tries at creating a temporary file that a sweeping writer does not remove under us.
 constexpr int kTempTries = 3;
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
+using Fd = basics::OwnedFd;
 
 std::string TempPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".";
