@@ -9,6 +9,7 @@
 #include "platform/afx/headless/headless_backend.h"
 #include "tests/platform/afx/test_dialog.h"
 #include "tests/support/config_home.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 using afx::headless::HeadlessBackend;
 using afx::headless::MessageBoxRecord;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadFile;
 
 TEST(AppTest, NamedAfterTheExecutableWhenUnnamed) {
     CWinApp app;

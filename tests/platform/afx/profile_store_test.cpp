@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/config_home.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -21,15 +22,8 @@ using afx::ProfileStorePath;
 using afx::ReadProfileValue;
 using afx::WriteProfileValue;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 class ProfileStoreTest : public ::testing::Test {
   protected:

@@ -20,6 +20,7 @@
 
 #include "platform/afx/profile_store.h"
 #include "tests/support/config_home.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -27,15 +28,8 @@ namespace fs = std::filesystem;
 using afx::ReadProfileValue;
 using afx::WriteProfileValue;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
