@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/basics/number_text.h"
 #include "platform/comm/port_map.h"
 
 namespace comm {
@@ -47,16 +48,16 @@ long PtyIndex(dev_t device) {
 }
 
 // The pseudo-terminal number a descriptor on the master multiplexer belongs to, from the
-// "tty-index:" line of /proc/<pid>/fdinfo/<fd>; -1 when there is none.
+// "tty-index:" line of /proc/<pid>/fdinfo/<fd>; -1 when there is none. Terminal 0 is the
+// first one a machine hands out, so the number is not read as a process id (never 0).
 long MasterIndex(const fs::path& process_dir, const std::string& fd) {
     std::ifstream in(process_dir / "fdinfo" / fd);
     for (std::string line; std::getline(in, line);) {
         constexpr std::string_view kKey = "tty-index:";
         if (line.starts_with(kKey)) {
-            if (const auto index = ParsePid(std::string_view(line).substr(kKey.size()))) {
-                return *index;
-            }
-            return -1;
+            std::string_view value = std::string_view(line).substr(kKey.size());
+            value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+            return basics::ReadDigits(value).value_or(-1);
         }
     }
     return -1;

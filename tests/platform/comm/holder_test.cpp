@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,27 @@ TEST_F(CommTest, ProcessAtTheFarEndOfTheLineIsNoRival) {
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
     ::kill(far_end, SIGKILL);
     ::waitpid(far_end, nullptr, 0);
+}
+
+// The far end is known by the terminal number its master descriptor names, the first
+// terminal a machine hands out (number 0) included. A fake process table holds one process
+// with the master multiplexer open.
+TEST(FarEndTest, MasterDescriptorNamesItsTerminalWhateverItsNumber) {
+    test_support::ScopedConfigHome home;
+    SystemRoots roots;
+    roots.proc = home.Path() / "proc";
+    const fs::path process = roots.proc / "4242";
+    fs::create_directories(process / "fd");
+    fs::create_directories(process / "fdinfo");
+    std::ofstream(process / "comm") << "zelvora-sim\n";
+    fs::create_symlink("/dev/ptmx", process / "fd" / "3");
+    constexpr unsigned kPtySlaveMajor = 136;
+    for (unsigned index : {0U, 1U, 7U}) {
+        std::ofstream(process / "fdinfo" / "3")
+            << "pos:\t0\nflags:\t02\nmnt_id:\t25\ntty-index:\t" << index << "\n";
+        EXPECT_TRUE(comm::OpenElsewhere(makedev(kPtySlaveMajor, index), roots)) << index;
+        EXPECT_FALSE(comm::OpenElsewhere(makedev(kPtySlaveMajor, index + 1), roots)) << index;
+    }
 }
 
 bool MarkedExclusive(int fd) {
