@@ -1,5 +1,7 @@
 #include "platform/comm/device_checks.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -61,15 +63,29 @@ bool ControllingTerminal(const SystemRoots& roots, dev_t& device) {
     return true;
 }
 
-bool IsStandardStreamTerminal(dev_t device) {
+bool IsStandardStreamTerminal(const DeviceNode& device) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device &&
+        if (::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && SameDevice(NodeOf(info), device) &&
             ::isatty(fd) == 1) {
             return true;
         }
     }
     return false;
+}
+
+// The kernel names the controlling terminal by device number only, which another devpts
+// instance shares. The terminal itself knows: it gives its session only to processes it is
+// the controlling terminal of. Opening a pseudo-terminal slave changes nothing on its line.
+bool IsControllingTerminalOfThisSession(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    pid_t session = 0;
+    const bool controlling = ::ioctl(fd, TIOCGSID, &session) == 0 && session == ::getsid(0);
+    ::close(fd);
+    return controlling;
 }
 
 }  // namespace
@@ -89,18 +105,21 @@ bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots) {
     return !(in >> type) || type == 0;
 }
 
-bool IsOwnTerminal(dev_t device, const SystemRoots& roots) {
-    if (IsControllingTerminalAlias(device) || IsStandardStreamTerminal(device)) {
+bool IsOwnTerminal(const std::string& path, const DeviceNode& device, const SystemRoots& roots) {
+    if (IsControllingTerminalAlias(device.device) || IsStandardStreamTerminal(device)) {
         return true;
     }
     dev_t controlling = 0;
-    return ControllingTerminal(roots, controlling) && controlling == device;
+    if (!ControllingTerminal(roots, controlling) || controlling != device.device) {
+        return false;
+    }
+    return !IsPseudoTerminalSlave(device.device) || IsControllingTerminalOfThisSession(path);
 }
 
 bool IsPresentPort(const std::string& path, const SystemRoots& roots) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
-           !IsEmptyUartSlot(info.st_rdev, roots) && !IsOwnTerminal(info.st_rdev, roots);
+           !IsEmptyUartSlot(info.st_rdev, roots) && !IsOwnTerminal(path, NodeOf(info), roots);
 }
 
 }  // namespace comm

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/comm/device_node.h"
 #include "platform/comm/system_roots.h"
 
 namespace comm {
@@ -20,8 +21,9 @@ std::string KernelDeviceName(dev_t device, const SystemRoots& roots);
 bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots);
 
 // The controlling terminal of this process (also as /dev/tty) or a terminal on one of its
-// standard streams: the user's own session, never a line to a timer.
-bool IsOwnTerminal(dev_t device, const SystemRoots& roots);
+// standard streams: the user's own session, never a line to a timer. `path` is the node the
+// device was found at.
+bool IsOwnTerminal(const std::string& path, const DeviceNode& device, const SystemRoots& roots);
 
 // Whether the path leads to a port that is there: a character device that is not an empty
 // UART slot and not this process's own terminal. Busy ports and ports this user may not open

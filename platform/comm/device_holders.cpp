@@ -17,8 +17,6 @@ namespace comm {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr unsigned kPtySlaveMajor = 136;
-
 std::optional<pid_t> ParsePid(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\n");
     if (first == std::string_view::npos) {
@@ -28,8 +26,8 @@ std::optional<pid_t> ParsePid(std::string_view text) {
     pid_t pid = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
     if (error != std::errc() || pid <= 0 ||
-        text.substr(static_cast<std::size_t>(end - text.data()))
-                .find_first_not_of(" \t\n") != std::string_view::npos) {
+        text.substr(static_cast<std::size_t>(end - text.data())).find_first_not_of(" \t\n") !=
+            std::string_view::npos) {
         return std::nullopt;
     }
     return pid;
@@ -44,7 +42,7 @@ std::string CommandName(const fs::path& process_dir) {
 
 // The pseudo-terminal number of a slave device, or -1 when it is no pseudo-terminal.
 long PtyIndex(dev_t device) {
-    return major(device) == kPtySlaveMajor ? static_cast<long>(minor(device)) : -1;
+    return IsPseudoTerminalSlave(device) ? static_cast<long>(minor(device)) : -1;
 }
 
 // The pseudo-terminal number a descriptor on the master multiplexer belongs to, from the
@@ -63,14 +61,21 @@ long MasterIndex(const fs::path& process_dir, const std::string& fd) {
     return -1;
 }
 
-bool IsMasterMultiplexer(const std::string& target) {
-    return target == "/dev/ptmx" || target == "/dev/pts/ptmx";
+// Whether a descriptor on a master multiplexer belongs to the devpts instance of `device`.
+// /dev/pts/ptmx is the instance's own node; /dev/ptmx opens the instance mounted on /dev/pts,
+// which is the one its user sees.
+bool IsMasterMultiplexerOf(const std::string& target, const struct stat& opened,
+                           const DeviceNode& device) {
+    if (target == "/dev/pts/ptmx") {
+        return opened.st_dev == device.fileSystem;
+    }
+    return target == "/dev/ptmx";
 }
 
 enum class Hold { kNone, kPort, kFarEnd };
 
-Hold HowProcessHolds(const fs::path& process_dir, dev_t device) {
-    const long pty = PtyIndex(device);
+Hold HowProcessHolds(const fs::path& process_dir, const DeviceNode& device) {
+    const long pty = PtyIndex(device.device);
     bool holds = false;
     std::error_code ec;
     for (fs::directory_iterator it(process_dir / "fd", ec), end; !ec && it != end;
@@ -84,13 +89,16 @@ Hold HowProcessHolds(const fs::path& process_dir, dev_t device) {
         if (!target.starts_with("/dev/")) {
             continue;
         }
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+            continue;
+        }
         const std::string fd = it->path().filename().string();
-        if (pty >= 0 && IsMasterMultiplexer(target) && MasterIndex(process_dir, fd) == pty) {
+        if (pty >= 0 && IsMasterMultiplexerOf(target, info, device) &&
+            MasterIndex(process_dir, fd) == pty) {
             return Hold::kFarEnd;
         }
-        struct stat info {};
-        if (::stat(it->path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
-            info.st_rdev == device) {
+        if (SameDevice(NodeOf(info), device)) {
             holds = true;
         }
     }
@@ -110,7 +118,8 @@ std::string LockName(const std::string& device_path) {
 
 enum class FarEnds { kLeftOut, kCounted };
 
-std::vector<DeviceHolder> Scan(dev_t device, const SystemRoots& roots, FarEnds far_ends) {
+std::vector<DeviceHolder> Scan(const DeviceNode& device, const SystemRoots& roots,
+                               FarEnds far_ends) {
     const pid_t self = ::getpid();
     std::vector<DeviceHolder> holders;
     std::error_code ec;
@@ -131,11 +140,11 @@ std::vector<DeviceHolder> Scan(dev_t device, const SystemRoots& roots, FarEnds f
 
 }  // namespace
 
-std::vector<DeviceHolder> OtherHolders(dev_t device, const SystemRoots& roots) {
+std::vector<DeviceHolder> OtherHolders(const DeviceNode& device, const SystemRoots& roots) {
     return Scan(device, roots, FarEnds::kLeftOut);
 }
 
-bool OpenElsewhere(dev_t device, const SystemRoots& roots) {
+bool OpenElsewhere(const DeviceNode& device, const SystemRoots& roots) {
     return !Scan(device, roots, FarEnds::kCounted).empty();
 }
 
@@ -174,7 +183,7 @@ std::optional<DeviceHolder> FindPortHolder(const std::string& port_name) {
     if (auto holder = LockFileHolder(ec ? *device : node.string(), roots)) {
         return holder;
     }
-    const auto holders = OtherHolders(info.st_rdev, roots);
+    const auto holders = OtherHolders(NodeOf(info), roots);
     if (holders.empty()) {
         return std::nullopt;
     }

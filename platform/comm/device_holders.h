@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/comm/device_node.h"
 #include "platform/comm/system_roots.h"
 
 namespace comm {
@@ -22,10 +23,10 @@ struct DeviceHolder {
 // Processes other than this one that have the device open, in process-id order. A process
 // that holds the master of a pseudo-terminal is the far end of that line (the device, as a
 // simulator is), not a rival user of the port, and is left out.
-std::vector<DeviceHolder> OtherHolders(dev_t device, const SystemRoots& roots);
+std::vector<DeviceHolder> OtherHolders(const DeviceNode& device, const SystemRoots& roots);
 
 // Whether any process other than this one has the device open, far ends included.
-bool OpenElsewhere(dev_t device, const SystemRoots& roots);
+bool OpenElsewhere(const DeviceNode& device, const SystemRoots& roots);
 
 // The live process a lock file names for the device at `device_path` (/dev/ttyUSB0 is locked
 // as LCK..ttyUSB0, /dev/pts/3 as LCK..pts_3), if any.

@@ -47,7 +47,7 @@ bool MarkedExclusive(int fd) {
 // its unread bytes in the flush that follows. Looked at once the device is open: a device
 // someone else has open sees no line change from a further open or close. A mark left by a
 // holder that is gone since (a pseudo-terminal outlives its users) holds nobody off.
-DWORD CheckNobodyElseUses(int fd, dev_t device, const SystemRoots& roots) {
+DWORD CheckNobodyElseUses(int fd, const DeviceNode& device, const SystemRoots& roots) {
     if (!OtherHolders(device, roots).empty()) {
         return ERROR_SHARING_VIOLATION;
     }
@@ -108,7 +108,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     }
     const SystemRoots& roots = CurrentSystemRoots();
     // The user's own terminal is nobody's timer: it is refused before it is even opened.
-    if (!S_ISCHR(info.st_mode) || IsOwnTerminal(info.st_rdev, roots)) {
+    if (!S_ISCHR(info.st_mode) || IsOwnTerminal(*device, NodeOf(info), roots)) {
         return FailOpen(ERROR_FILE_NOT_FOUND);
     }
     // No controlling terminal, and no wait for carrier on adapters that would block here.
@@ -117,12 +117,12 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
         return FailOpen(ErrorFromOpenErrno(errno));
     }
     // The name may have led elsewhere by the time it was opened.
-    const dev_t checked = info.st_rdev;
-    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || info.st_rdev != checked) {
+    const DeviceNode checked = NodeOf(info);
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !SameDevice(NodeOf(info), checked)) {
         return FailOpenAndClose(fd, ERROR_FILE_NOT_FOUND);
     }
     if (dwShareMode == 0 && ::isatty(fd) == 1) {
-        if (const DWORD error = CheckNobodyElseUses(fd, info.st_rdev, roots); error != 0) {
+        if (const DWORD error = CheckNobodyElseUses(fd, NodeOf(info), roots); error != 0) {
             return FailOpenAndClose(fd, error);
         }
     }

@@ -427,7 +427,7 @@ TEST_F(CliAgainstTimer, TraceRecordsTheConnectWithItsSilentWait) {
         R"(read  "L00111111\r\n")",
         R"(sent  "X")",
     };
-    EXPECT_EQ(events, expected);
+    ASSERT_EQ(events, expected);
     // The silent waits show in the times: the fallback "X" went two seconds after "V".
     EXPECT_GE(std::stod(lines[3]) - std::stod(lines[1]), 1900.0);
 }

@@ -72,7 +72,7 @@ TEST_F(CommTest, ProcessAtTheFarEndOfTheLineIsNoRival) {
         ::_exit(0);
     }
     ASSERT_GT(far_end, 0);
-    EXPECT_TRUE(comm::OtherHolders(info.st_rdev, comm::CurrentSystemRoots())
+    EXPECT_TRUE(comm::OtherHolders(comm::NodeOf(info), comm::CurrentSystemRoots())
                     .empty());
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
     ::kill(far_end, SIGKILL);
