@@ -95,8 +95,8 @@ TEST(FarEndTest, MasterDescriptorNamesItsTerminalWhateverItsNumber) {
     for (unsigned index : {0U, 1U, 7U}) {
         std::ofstream(process / "fdinfo" / "3")
             << "pos:\t0\nflags:\t02\nmnt_id:\t25\ntty-index:\t" << index << "\n";
-        EXPECT_TRUE(comm::OpenElsewhere(makedev(kPtySlaveMajor, index), roots)) << index;
-        EXPECT_FALSE(comm::OpenElsewhere(makedev(kPtySlaveMajor, index + 1), roots)) << index;
+        EXPECT_TRUE(comm::OpenElsewhere({makedev(kPtySlaveMajor, index), 0}, roots)) << index;
+        EXPECT_FALSE(comm::OpenElsewhere({makedev(kPtySlaveMajor, index + 1), 0}, roots)) << index;
     }
 }
 
