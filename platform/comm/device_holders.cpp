@@ -1,5 +1,7 @@
 #include "platform/comm/device_holders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -74,35 +76,50 @@ bool IsMasterMultiplexerOf(const std::string& target, const struct stat& opened,
 
 enum class Hold { kNone, kPort, kFarEnd };
 
-Hold HowProcessHolds(const fs::path& process_dir, const DeviceNode& device) {
+// The target a descriptor link of a process's fd folder names, read relative to the folder so
+// that the kernel does not walk /proc/<pid>/fd again for every descriptor.
+std::string LinkTarget(int fd_folder, const char* name) {
+    char target[256];
+    const ssize_t length = ::readlinkat(fd_folder, name, target, sizeof(target));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
+        return {};
+    }
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const DeviceNode& device) {
+    const int fd_folder = ::openat(process_folder, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_folder < 0) {
+        return Hold::kNone;  // gone, or not ours to inspect
+    }
+    DIR* const descriptors = ::fdopendir(fd_folder);
+    if (descriptors == nullptr) {
+        ::close(fd_folder);
+        return Hold::kNone;
+    }
     const long pty = PtyIndex(device.device);
-    bool holds = false;
-    std::error_code ec;
-    for (fs::directory_iterator it(process_dir / "fd", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string target = fs::read_symlink(it->path(), ec).string();
-        if (ec) {
-            ec.clear();
-            continue;
-        }
+    Hold hold = Hold::kNone;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const std::string target = LinkTarget(fd_folder, entry->d_name);
         // Only device nodes are looked at, so that no network file is ever asked for.
         if (!target.starts_with("/dev/")) {
             continue;
         }
         struct stat info {};
-        if (::stat(it->path().c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        if (::fstatat(fd_folder, entry->d_name, &info, 0) != 0 || !S_ISCHR(info.st_mode)) {
             continue;
         }
-        const std::string fd = it->path().filename().string();
         if (pty >= 0 && IsMasterMultiplexerOf(target, info, device) &&
-            MasterIndex(process_dir, fd) == pty) {
-            return Hold::kFarEnd;
+            MasterIndex(process_dir, entry->d_name) == pty) {
+            hold = Hold::kFarEnd;
+            break;
         }
         if (SameDevice(NodeOf(info), device)) {
-            holds = true;
+            hold = Hold::kPort;
         }
     }
-    return holds ? Hold::kPort : Hold::kNone;
+    ::closedir(descriptors);
+    return hold;
 }
 
 std::string LockName(const std::string& device_path) {
@@ -122,17 +139,28 @@ std::vector<DeviceHolder> Scan(const DeviceNode& device, const SystemRoots& root
                                FarEnds far_ends) {
     const pid_t self = ::getpid();
     std::vector<DeviceHolder> holders;
-    std::error_code ec;
-    for (fs::directory_iterator it(roots.proc, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto pid = ParsePid(it->path().filename().string());
+    DIR* const processes = ::opendir(roots.proc.c_str());
+    if (processes == nullptr) {
+        return holders;
+    }
+    while (const dirent* entry = ::readdir(processes)) {
+        const auto pid = ParsePid(entry->d_name);
         if (!pid || *pid == self) {
             continue;
         }
-        const Hold hold = HowProcessHolds(it->path(), device);
+        const int process_folder =
+            ::openat(::dirfd(processes), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (process_folder < 0) {
+            continue;
+        }
+        const fs::path process_dir = roots.proc / entry->d_name;
+        const Hold hold = HowProcessHolds(process_folder, process_dir, device);
+        ::close(process_folder);
         if (hold == Hold::kPort || (hold == Hold::kFarEnd && far_ends == FarEnds::kCounted)) {
-            holders.push_back({*pid, CommandName(it->path())});
+            holders.push_back({*pid, CommandName(process_dir)});
         }
     }
+    ::closedir(processes);
     std::sort(holders.begin(), holders.end(),
               [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
     return holders;
