@@ -281,22 +281,32 @@ def read_conversation(transcript):
 
 class Simulator:
     """zelvora-sim published under a COM name in a config home's port map, logging every byte
-    to a transcript in that home. It runs --fast: these tests look at what is said, and the
-    9600-baud pace would only make them slow."""
+    to a transcript (by default in that home). It runs --fast unless told otherwise: tests look
+    at what is said, and the 9600-baud pace would only make them slow.
 
-    def __init__(self, config, *options, port="COM9", timeout=10.0):
-        self.transcript = os.path.join(config.path, f"{port}-transcript.txt")
-        config.unmask(port)
+    config None publishes in the user's own port map, as a person running the simulator does;
+    a transcript must then be named. stderr goes to Popen as it is (a file keeps the reason a
+    simulator refused to start)."""
+
+    def __init__(self, config, *options, port="COM9", timeout=10.0, fast=True, transcript=None,
+                 stderr=None):
+        self.transcript = transcript or os.path.join(config.path, f"{port}-transcript.txt")
+        self.port = port
+        env = dict(os.environ)
+        if config is not None:
+            config.unmask(port)
+            env["XDG_CONFIG_HOME"] = config.path
+        pace = ["--fast"] if fast else []
         self.process = subprocess.Popen(
-            [simulator_path(), "--port", port, "--fast", "--transcript", self.transcript,
-             *options],
-            env=dict(os.environ, XDG_CONFIG_HOME=config.path), stdout=subprocess.PIPE)
+            [simulator_path(), "--port", port, *pace, "--transcript", self.transcript, *options],
+            env=env, stdout=subprocess.PIPE, stderr=stderr)
         try:
             ready = self._ready_line(timeout)
         except BaseException:
             self.close()
             raise
         # Only once this line is out is the port map entry there for the program to find.
+        self.ready = ready
         if not ready.startswith(port + " "):
             status = self.process.poll()
             self.close()
