@@ -11,6 +11,7 @@
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/wx/compact_style.h"
+#include "platform/afx/wx/end_requests.h"
 #include "platform/afx/wx/text.h"
 
 namespace afx::wx {
@@ -29,6 +30,8 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
                    UINT type) {
     const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
     const int refusal = yesNo ? IDNO : IDOK;
+    // The program is being closed from outside: nobody is there to answer.
+    if (CloseRequested()) return refusal;
 
     wxBusyCursorSuspender showNormalPointer;
     wxDialog box(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,

@@ -39,6 +39,10 @@ class WxDialog : public DialogPeer {
 
     // The dialog window currently running modally, for message boxes to sit on.
     static wxWindow* ActiveWindow();
+    // The display is gone: every running dialog, innermost first, goes through its destroy
+    // path (the program lets go of what it holds there) without a call to the toolkit, which
+    // can no longer reach the window. For the last moments of the process only.
+    static void DestroyRunningWithoutDisplay();
 
     int RunModal() override;
     void EndModal(int result) override;
@@ -100,8 +104,9 @@ class WxDialog : public DialogPeer {
     int FocusIndex() const;
     void Carry(const DialogAction& action);
 
-    static inline WxDialog* active_ = nullptr;
-    static inline wxWindow* activeWindow_ = nullptr;
+    void DestroyOnce();
+
+    static inline std::vector<WxDialog*> running_;  // innermost last
 
     const DialogTemplate& template_;
     DialogSink& sink_;
@@ -111,6 +116,7 @@ class WxDialog : public DialogPeer {
     bool dispatching_ = false;
     bool cancelPending_ = false;
     bool ended_ = false;
+    bool destroyed_ = false;  // the program has seen its destroy notice
     int result_ = 0;
     const IconResource* bigIcon_ = nullptr;
     const IconResource* smallIcon_ = nullptr;

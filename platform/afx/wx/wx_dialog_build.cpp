@@ -73,15 +73,12 @@ WxDialog::WxDialog(const DialogTemplate& dialog, DialogSink& sink)
 }
 
 WxDialog::~WxDialog() {
-    if (active_ == this) {
-        active_ = nullptr;
-        activeWindow_ = nullptr;
-    }
+    std::erase(running_, this);
     delete window_;
 }
 
 wxWindow* WxDialog::ActiveWindow() {
-    return activeWindow_;
+    return running_.empty() ? nullptr : running_.back()->window_;
 }
 
 void WxDialog::Build() {

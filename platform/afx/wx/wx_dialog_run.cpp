@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/wx/end_requests.h"
 #include "platform/afx/wx/held_input.h"
 #include "platform/afx/wx/text.h"
 #include "platform/basics/ascii.h"
@@ -24,17 +25,28 @@
 namespace afx::wx {
 
 int WxDialog::RunModal() {
-    WxDialog* previous = active_;
-    wxWindow* previousWindow = activeWindow_;
-    active_ = this;
-    activeWindow_ = window_;
+    running_.push_back(this);
     if (sink_.OnPeerInit()) FocusFirstTabStop();
+    // Asked to close before it could show: it closes as its close box would have.
+    if (CloseRequested()) Dispatch(IDCANCEL);
     if (!ended_) window_->ShowModal();
-    sink_.OnPeerDestroy();
+    DestroyOnce();
     window_->Hide();
-    active_ = previous;
-    activeWindow_ = previousWindow;
+    std::erase(running_, this);
     return result_;
+}
+
+void WxDialog::DestroyOnce() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    sink_.OnPeerDestroy();
+}
+
+void WxDialog::DestroyRunningWithoutDisplay() {
+    // Whatever the program does on its way out must not wait on the display it had.
+    const comm::ScopedWaitHook deviceAlone({});
+    for (auto dialog = running_.rbegin(); dialog != running_.rend(); ++dialog)
+        (*dialog)->DestroyOnce();
 }
 
 void WxDialog::EndModal(int result) {

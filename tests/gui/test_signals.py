@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Ended from outside: SIGTERM, SIGINT and SIGHUP (a logout sends them) close the window as its
+close box does, so a connected timer is taken out of setup mode with "X" and the program exits
+with status 0; a question open at the time is declined, and an exchange under way finishes
+first. A window that lost its display still releases the timer before it ends."""
+import os
+import signal
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guikit  # noqa: E402
+
+
+class EndedBySignal(guikit.WindowTestCase):
+    def setUp(self):
+        super().setUp()
+        self.simulator = guikit.Simulator(self.config)
+        self.addCleanup(self.simulator.close)
+
+    def test_each_signal_releases_a_connected_timer(self):
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(signal=name):
+                program, a11y = self.start_program()
+                guikit.connect(program, a11y)
+                store = self.config.profile()
+                program.process.send_signal(getattr(signal, name))
+                self.assertEqual(program.wait_exit(), 0)
+                self.assertEqual(self.simulator.sent()[-1], "X")
+                self.assertEqual(self.config.profile(), store)
+                self.assertIn("ComPort=COM9", store)
+                self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+
+    def test_a_window_not_connected_just_closes(self):
+        program, _ = self.start_program()
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(self.simulator.sent(), [])
+        self.assertEqual(self.config.profile(), "")
+
+    def test_an_open_question_is_declined(self):
+        program, a11y = self.start_program()
+        guikit.connect(program, a11y)
+        program.click_at(*a11y.centre(a11y.find("push button", "Change Finish Line Mode")))
+        a11y.wait_find("alert")
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        sent = self.simulator.sent()
+        self.assertFalse({"F0", "F1"} & set(sent), sent)
+        self.assertEqual(sent[-1], "X")
+
+    def test_a_lost_display_still_releases_the_timer(self):
+        program, a11y = self.start_program()
+        guikit.connect(program, a11y)
+        self.display.process.kill()
+        self.display.process.wait()
+        self.assertEqual(program.wait_exit(), 1)
+        self.assertEqual(self.simulator.sent()[-1], "X")
+        self.assertIn("zelvora: the connection to the display was lost", program.stderr())
+
+
+class EndedDuringAnExchange(guikit.WindowTestCase):
+    def setUp(self):
+        super().setUp()
+        # Each byte of every reply comes 60 ms late: connecting takes several seconds.
+        self.simulator = guikit.Simulator(self.config, "--trickle", "60")
+        self.addCleanup(self.simulator.close)
+
+    def test_the_exchange_finishes_before_the_release(self):
+        program, a11y = self.start_program()
+        program.type_text("COM9")
+        program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
+        guikit.wait_for("the probe", lambda: "V" in self.simulator.sent(), timeout=5)
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(timeout=30), 0)
+        sent = self.simulator.sent()
+        self.assertEqual(sent[-2:], ["L?", "X"])
+        self.assertIn("ComPort=COM9", self.config.profile())
+
+    def test_a_display_lost_during_an_exchange_still_releases_the_timer(self):
+        program, a11y = self.start_program()
+        program.type_text("COM9")
+        program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
+        # Once "yub" is out the timer is in setup mode, and the program holds the line.
+        guikit.wait_for("the setup command", lambda: "yub" in self.simulator.sent(), timeout=10)
+        self.display.process.kill()
+        self.display.process.wait()
+        self.assertEqual(program.wait_exit(timeout=30), 1)
+        # Commands have no terminator: an "X" sent before the reply to "yub" began reads as
+        # part of the same line.
+        sent = self.simulator.sent()
+        self.assertTrue(sent[-1].endswith("X"), sent)
+
+
+if __name__ == "__main__":
+    guikit.run_on_private_bus()
+    unittest.main()
