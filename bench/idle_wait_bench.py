@@ -65,8 +65,15 @@ def main():
             start_wall = time.monotonic()
             start_thread, start_all = thread_cpu_ns(pid, pid), process_cpu_ns(pid)
             start_sleeps = thread_wakeups(pid, pid)
+            # The press itself (the key, the button's animation, the busy pointer) is paid
+            # once; from the first query given up on, the thread does nothing but wait.
+            guikit.wait_for("the first query given up", lambda: silent_reads(trace) >= 1,
+                            timeout=10, interval=0.01)
+            waiting_thread, waiting_wall = thread_cpu_ns(pid, pid), time.monotonic()
             guikit.wait_for("the refresh to give up", lambda: silent_reads(trace) >= 6,
                             timeout=40, interval=0.05)
+            waiting_ms = (thread_cpu_ns(pid, pid) - waiting_thread) / 1e6
+            waiting_s = time.monotonic() - waiting_wall
             thread_ms = (thread_cpu_ns(pid, pid) - start_thread) / 1e6
             all_ms = (process_cpu_ns(pid) - start_all) / 1e6
             sleeps = thread_wakeups(pid, pid) - start_sleeps
@@ -76,6 +83,8 @@ def main():
             simulator.close()
     print(f"silent-timer refresh: {wall_s:.1f} s of waiting")
     print(f"window thread CPU   : {thread_ms:7.1f} ms   (target <= {TARGET_MS:.0f} ms)")
+    print(f"  of it, waiting    : {waiting_ms:7.1f} ms   over the last {waiting_s:.1f} s,"
+          " after the first query given up")
     print(f"whole process CPU   : {all_ms:7.1f} ms")
     print(f"window thread sleeps: {sleeps:7d}      (each one a wake-up after it)")
 
