@@ -85,6 +85,49 @@ class LauncherFindsTheWindow(guikit.WindowTestCase):
         self.assertEqual(program.wait_exit(), 0)
 
 
+class WindowIcon(guikit.WindowTestCase):
+    SIZES = (16, 32, 48, 128, 256)
+
+    def offered_icons(self, window):
+        """The images of _NET_WM_ICON by size, each a list of ARGB pixels, transparent ones
+        as 0."""
+        env = dict(os.environ, DISPLAY=self.display.name)
+        text = subprocess.run(["xprop", "-len", "4000000", "-id", window, "-notype",
+                               "-f", "_NET_WM_ICON", "32c", " $0+", "_NET_WM_ICON"], env=env,
+                              capture_output=True, text=True, check=True).stdout
+        values = [int(value) for value in text.split(" ", 1)[1].split(",")]
+        icons = {}
+        while values:
+            width, height = values[0], values[1]
+            # A transparent pixel is transparent whatever colour it keeps underneath.
+            icons[width] = [pixel if pixel >> 24 else 0
+                            for pixel in values[2:2 + width * height]]
+            self.assertEqual(width, height)
+            values = values[2 + width * height:]
+        return icons
+
+    def launcher_icon(self, size):
+        """The launcher's PNG of that size as ARGB pixels, transparent ones as 0."""
+        png = os.path.join(os.path.dirname(guikit.program_path()), "dist", "icons",
+                           f"{size}x{size}", "org.zelvora.Zelvora.png")
+        rgba = subprocess.run(["convert", png, "-depth", "8", "rgba:-"], capture_output=True,
+                              check=True).stdout
+        pixels = []
+        for i in range(0, len(rgba), 4):
+            r, g, b, a = rgba[i:i + 4]
+            pixels.append(0 if a == 0 else (a << 24) | (r << 16) | (g << 8) | b)
+        return pixels
+
+    def test_offers_every_size_with_the_launchers_pixels(self):
+        program, _ = self.start_program()
+        icons = self.offered_icons(program.window)
+        self.assertEqual(sorted(icons), list(self.SIZES))
+        for size in self.SIZES:
+            self.assertEqual(icons[size], self.launcher_icon(size), f"{size} px")
+        program.keys("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
 class WithoutDisplay(unittest.TestCase):
     def run_without(self, **env):
         environment = {k: v for k, v in os.environ.items()

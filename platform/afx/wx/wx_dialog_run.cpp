@@ -14,10 +14,12 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "platform/afx/dialog.h"
 #include "platform/afx/wx/end_requests.h"
 #include "platform/afx/wx/held_input.h"
+#include "platform/afx/wx/icon_image.h"
 #include "platform/afx/wx/text.h"
 #include "platform/basics/ascii.h"
 #include "platform/comm/wait_hook.h"
@@ -206,11 +208,20 @@ std::string WxDialog::ComboGetItem(int id, int index) const {
 // --- Icons.
 
 void WxDialog::SetIcon(const IconResource* icon, bool big) {
+    const auto shown = [this] {
+        std::set<const IconResource*> icons{bigIcon_, smallIcon_};
+        icons.erase(nullptr);
+        return icons;
+    };
+    const auto before = shown();
     (big ? bigIcon_ : smallIcon_) = icon;
+    // The window offers every image of both icons. Most programs give both the same icon: the
+    // second call then changes nothing, and its images are not read again.
+    if (shown() == before) return;
     wxIconBundle bundle;
-    for (const IconResource* resource : {bigIcon_, smallIcon_}) {
+    for (const IconResource* resource : {bigIcon_, smallIcon_ != bigIcon_ ? smallIcon_ : nullptr}) {
         if (!resource) continue;
-        for (const IconImage& image : resource->images) bundle.AddIcon(wxIcon(image.xpm));
+        for (const IconImage& image : resource->images) bundle.AddIcon(IconFromXpm(image.xpm));
     }
     window_->SetIcons(bundle);
 }
@@ -250,7 +261,7 @@ void WxDialog::DrawIcon(int x, int y, const IconResource* icon) {
     for (const IconImage& image : icon->images) {
         if (std::abs(image.size - want) < std::abs(best->size - want)) best = &image;
     }
-    paintDc_->DrawIcon(wxIcon(best->xpm), x, y);
+    paintDc_->DrawIcon(IconFromXpm(best->xpm), x, y);
 }
 
 }  // namespace afx::wx

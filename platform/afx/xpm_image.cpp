@@ -1,0 +1,90 @@
+#include "platform/afx/xpm_image.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+namespace afx {
+namespace {
+
+using Colour = std::array<std::uint8_t, 4>;
+
+constexpr int kMaxSide = 1024;
+constexpr int kMaxCharsPerPixel = 4;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "KEY c #RRGGBB" or "KEY c None": the colour after the last "c" key word.
+std::optional<Colour> ReadColour(std::string_view spec) {
+    const std::size_t key = spec.rfind(" c ");
+    if (key == std::string_view::npos) return std::nullopt;
+    std::string_view value = spec.substr(key + 3);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (value == "None" || value == "none") return Colour{0, 0, 0, 0};
+    if (value.size() != 7 || value[0] != '#') return std::nullopt;
+    Colour colour{0, 0, 0, 255};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        const int high = HexDigit(value[1 + 2 * channel]);
+        const int low = HexDigit(value[2 + 2 * channel]);
+        if (high < 0 || low < 0) return std::nullopt;
+        colour[channel] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return colour;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> DecodeXpm(const char* const* xpm) {
+    if (xpm == nullptr || xpm[0] == nullptr) return std::nullopt;
+    int width = 0, height = 0, colours = 0, charsPerPixel = 0;
+    if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4 ||
+        width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || colours <= 0 ||
+        charsPerPixel <= 0 || charsPerPixel > kMaxCharsPerPixel) {
+        return std::nullopt;
+    }
+    const auto cpp = static_cast<std::size_t>(charsPerPixel);
+    // One character a pixel, as icons mostly are, is looked up by the byte itself.
+    std::array<std::optional<Colour>, 256> byByte;
+    std::unordered_map<std::string_view, Colour> byKey;
+    for (int i = 1; i <= colours; ++i) {
+        if (xpm[i] == nullptr) return std::nullopt;
+        const std::string_view line = xpm[i];
+        const auto colour = line.size() > cpp ? ReadColour(line.substr(cpp)) : std::nullopt;
+        if (!colour) return std::nullopt;
+        if (cpp == 1) {
+            byByte[static_cast<unsigned char>(line[0])] = *colour;
+        } else {
+            byKey[line.substr(0, cpp)] = *colour;
+        }
+    }
+    RgbaImage image{width, height, {}};
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::uint8_t* out = image.rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const char* row = xpm[1 + colours + y];
+        if (row == nullptr || std::strlen(row) < cpp * static_cast<std::size_t>(width))
+            return std::nullopt;
+        for (int x = 0; x < width; ++x, out += 4) {
+            const Colour* colour = nullptr;
+            if (cpp == 1) {
+                const auto& found = byByte[static_cast<unsigned char>(row[x])];
+                if (found) colour = &*found;
+            } else if (const auto found = byKey.find(std::string_view(row + x * cpp, cpp));
+                       found != byKey.end()) {
+                colour = &found->second;
+            }
+            if (colour == nullptr) return std::nullopt;
+            std::memcpy(out, colour->data(), 4);
+        }
+    }
+    return image;
+}
+
+}  // namespace afx
