@@ -100,6 +100,9 @@ Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const Devi
     const long pty = PtyIndex(device.device);
     Hold hold = Hold::kNone;
     while (const dirent* entry = ::readdir(descriptors)) {
+        if (entry->d_name[0] == '.') {
+            continue;  // the folder itself and its parent
+        }
         const std::string target = LinkTarget(fd_folder, entry->d_name);
         // Only device nodes are looked at, so that no network file is ever asked for.
         if (!target.starts_with("/dev/")) {
