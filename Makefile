@@ -1,8 +1,9 @@
 # Entry points for people and CI. CMake does the building; see CMakePresets.json.
 BUILD := build
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure test demo asan bench install package clean
+.PHONY: all deps configure test demo asan fuzz bench install package clean
 
 all: configure
 	cmake --build --preset default -j 2 --target programs
@@ -24,6 +25,12 @@ asan:
 	cmake --build --preset asan -j 2
 	ctest --preset asan
 
+# Each fuzz target for FUZZ_SECONDS seconds; fails on any finding (see tools/fuzz).
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j 2
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz
+
 bench: configure
 	cmake --build --preset default -j 2
 	@tools/bench
@@ -38,4 +45,4 @@ package: configure
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,6 +1,5 @@
 #include "link/serial_line.h"
 
-#include <chrono>
 #include <string>
 
 #include "link/line_trace_record.h"
@@ -9,18 +8,6 @@
 namespace timerlink {
 
 namespace {
-
-// Every read asks for one byte, so each waits at most 1000 * 1 + 1000 ms.
-constexpr COMMTIMEOUTS kByteTimeouts{.ReadIntervalTimeout = 1000,
-                                     .ReadTotalTimeoutMultiplier = 1000,
-                                     .ReadTotalTimeoutConstant = 1000};
-constexpr DWORD kByteLimitMs = 2000;
-
-// The per-byte limit, cut short when less than that remains of the line's own bound.
-COMMTIMEOUTS TimeoutsWithin(DWORD remainingMs) {
-    if (remainingMs >= kByteLimitMs) return kByteTimeouts;
-    return COMMTIMEOUTS{.ReadTotalTimeoutConstant = remainingMs};
-}
 
 constexpr DWORD kMaxDevicePath = 4096 + 2;  // a path and the two NULs that end the list
 
@@ -112,55 +99,26 @@ bool ConfigurePort(HANDLE port) {
 
 namespace {
 
-// The line as the program sees it, and every byte as it came, for the trace.
-struct RawLine {
-    ReplyLine reply;
-    std::string bytes;
+// The port as the line reader sees it.
+class PortByteSource : public ByteSource {
+  public:
+    explicit PortByteSource(HANDLE port) : port_(port) {}
+    Clock::time_point Now() const override { return Clock::now(); }
+    bool SetReadLimits(const COMMTIMEOUTS& timeouts) override {
+        COMMTIMEOUTS limits = timeouts;
+        return SetCommTimeouts(port_, &limits) != FALSE;
+    }
+    bool ReadByte(char& byte, DWORD& count) override {
+        return ReadFile(port_, &byte, 1, &count, nullptr) != FALSE;
+    }
+
+  private:
+    HANDLE port_;
 };
 
 RawLine ReadRawLine(HANDLE port) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kMaxReplyMs);
-    RawLine raw;
-    CString line;
-    int received = 0;
-    bool shortened = false;  // the port's read limit is cut to what remains of the bound
-    // A port that no longer takes its read limits is as good as gone: the next read could
-    // otherwise keep a cut limit, or none.
-    auto endRead = [&](LineEnd end) {
-        if (shortened) {
-            COMMTIMEOUTS timeouts = kByteTimeouts;
-            if (!SetCommTimeouts(port, &timeouts)) end = LineEnd::Lost;
-        }
-        raw.reply.end = end;
-        if (end == LineEnd::Complete) raw.reply.text = line;
-        return raw;
-    };
-    for (;;) {
-        const auto remaining =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        // Out of time: a peer that trickles bytes, or a noisy line, cannot hold the read.
-        if (remaining <= 0) return endRead(LineEnd::TooSlow);
-        const auto remainingMs = static_cast<DWORD>(remaining);
-        if (remainingMs < kByteLimitMs) {
-            COMMTIMEOUTS timeouts = TimeoutsWithin(remainingMs);
-            if (!SetCommTimeouts(port, &timeouts)) return endRead(LineEnd::Lost);
-            shortened = true;
-        }
-        char byte = 0;
-        DWORD count = 0;
-        // A failed read is the kernel saying the device is gone; silence is no failure.
-        if (!ReadFile(port, &byte, 1, &count, nullptr)) return endRead(LineEnd::Lost);
-        // Silence abandons the whole line, even what had already arrived; the late bytes
-        // then start the next reply.
-        if (count != 1) return endRead(shortened ? LineEnd::TooSlow : LineEnd::Silent);
-        // Carriage returns are dropped from the line but not from the count: a stream of
-        // them is as much a runaway line as any other bytes.
-        if (byte != '\n' && ++received > kMaxReplyLength) return endRead(LineEnd::Overlong);
-        raw.bytes += byte;
-        if (byte == '\n') return endRead(LineEnd::Complete);
-        if (byte != '\r') line += byte;
-    }
+    PortByteSource source(port);
+    return ReadRawLine(source);
 }
 
 const char* TraceEnding(LineEnd end) {
