@@ -1,24 +1,37 @@
 #include "cli/arguments.h"
 
-#include <getopt.h>
-
 #include <string_view>
 #include <vector>
 
-#include "program_info/program_info.h"
+#include "program_info/option_reader.h"
 
 namespace cli {
 namespace {
 
 using timerlink::Mode;
 
-enum Option { kHelp = 1000, kVersion, kPort, kJson, kTrace };
+enum Option { kPort = 1000, kJson, kTrace };
 
 const option kLongOptions[] = {
-    {"help", no_argument, nullptr, kHelp},         {"version", no_argument, nullptr, kVersion},
-    {"port", required_argument, nullptr, kPort},   {"json", no_argument, nullptr, kJson},
-    {"trace", required_argument, nullptr, kTrace}, {nullptr, 0, nullptr, 0},
+    {"port", required_argument, nullptr, kPort},
+    {"json", no_argument, nullptr, kJson},
+    {"trace", required_argument, nullptr, kTrace},
 };
+
+std::string TakeOption(Arguments& arguments, int code, const char* value) {
+    switch (code) {
+        case kPort:
+            arguments.port = value;
+            return arguments.port.empty() ? "the port name is empty" : "";
+        case kJson:
+            arguments.json = true;
+            return "";
+        case kTrace:
+            arguments.traceFile = value;
+            return arguments.traceFile.empty() ? "the trace file name is empty" : "";
+    }
+    return "";
+}
 
 // Digits only, at most 255: "020" is 20; "-1", "2.5", "1e2" and " 7" are refused.
 bool ReadTimeout(std::string_view word, int& timeout) {
@@ -104,39 +117,15 @@ std::string ReadChange(const std::vector<std::string_view>& words, Change& chang
 
 Arguments ReadArguments(int argc, char* argv[]) {
     Arguments arguments;
-    optind = 0;  // 0, not 1: also forgets a bundle of short options left half read
-    opterr = 0;
-    int code = 0;
-    // The leading ':' tells a missing value (':') from an unknown option ('?').
-    while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
-        switch (code) {
-            case 'h':
-            case kHelp:
-                arguments.help = true;
-                break;
-            case kVersion:
-                arguments.version = true;
-                break;
-            case kPort:
-                arguments.port = optarg;
-                if (arguments.port.empty()) arguments.error = "the port name is empty";
-                break;
-            case kJson:
-                arguments.json = true;
-                break;
-            case kTrace:
-                arguments.traceFile = optarg;
-                if (arguments.traceFile.empty()) arguments.error = "the trace file name is empty";
-                break;
-            default:
-                arguments.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
-                return arguments;
-        }
-        if (!arguments.error.empty()) return arguments;
-    }
-    if (arguments.help || arguments.version) return arguments;
+    const program_info::OptionsRead options = program_info::ReadOptions(
+        argc, argv, kLongOptions,
+        [&](int code, const char* value) { return TakeOption(arguments, code, value); });
+    arguments.help = options.help;
+    arguments.version = options.version;
+    arguments.error = options.error;
+    if (!arguments.error.empty() || arguments.help || arguments.version) return arguments;
 
-    const std::vector<std::string_view> words(argv + optind, argv + argc);
+    const std::vector<std::string_view> words(argv + options.operands, argv + argc);
     if (words.empty()) {
         arguments.error = "no command given";
         return arguments;

@@ -18,11 +18,6 @@ std::string VersionText(std::string_view program);
 // "Try 'zelvora --help'.".
 std::string UsageErrorText(std::string_view program, std::string_view problem);
 
-// The problem getopt_long reported, as UsageErrorText takes it: call it when getopt_long
-// returned ':' or '?' (the option string must begin with ':'), with argv[optind - 1] as word.
-// Long options must have values above 255, so that they are told from short ones.
-std::string OptionProblem(int code, int optopt, const char* word);
-
 // Exit statuses shared by the programs' command lines.
 inline constexpr int kUsageError = 2;
 

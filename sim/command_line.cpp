@@ -1,10 +1,8 @@
 #include "sim/command_line.h"
 
-#include <getopt.h>
-
 #include "platform/basics/number_text.h"
 
-#include "program_info/program_info.h"
+#include "program_info/option_reader.h"
 
 namespace sim {
 namespace {
@@ -26,8 +24,6 @@ enum Option {
     kCloseAfter,
     kCut,
     kTrickle,
-    kHelp,
-    kVersion,
 };
 
 const option kLongOptions[] = {
@@ -47,9 +43,6 @@ const option kLongOptions[] = {
     {"close-after", required_argument, nullptr, kCloseAfter},
     {"cut", required_argument, nullptr, kCut},
     {"trickle", required_argument, nullptr, kTrickle},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
 };
 
 bool ParseCount(const char* text, int& value) {
@@ -62,88 +55,85 @@ bool IsComName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name[0] != '.';
 }
 
+// One of the simulator's own options; returns what is wrong with it, or nothing.
+std::string TakeOption(CommandLine& line, int code, const char* value) {
+    Options& options = line.options;
+    Quirks& quirks = options.quirks;
+    int count = 0;
+    const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
+                            code == kCloseAfter || code == kTrickle;
+    if (needsCount && !ParseCount(value, count)) {
+        return std::string("not a count: ") + value;
+    }
+    switch (code) {
+        case kPort:
+            line.portName = value;
+            break;
+        case kReplace:
+            line.replaceEntry = true;
+            break;
+        case kState:
+            options.stateFile = value;
+            break;
+        case kFast:
+            options.paced = false;
+            break;
+        case kTranscript:
+            options.transcriptFile = value;
+            break;
+        case kSilent:
+            quirks.silent = true;
+            break;
+        case kSilentToVersion:
+            quirks.silentToVersion = true;
+            break;
+        case kLowercaseSetup:
+            quirks.lowercaseSetup = true;
+            break;
+        case kLinesBeforeSetup:
+            quirks.linesBeforeSetup = count;
+            break;
+        case kNeverSetup:
+            quirks.neverSetup = true;
+            break;
+        case kGarble:
+            quirks.garbled.insert(value);
+            break;
+        case kWrongLanesEcho:
+            quirks.wrongLanesEcho = true;
+            break;
+        case kStopAfter:
+            quirks.stopAfter = count;
+            break;
+        case kCloseAfter:
+            quirks.closeAfter = count;
+            break;
+        case kCut:
+            quirks.cutReply.insert(value);
+            break;
+        case kTrickle:
+            quirks.byteDelayMs = count;
+            break;
+    }
+    return "";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char* argv[]) {
     CommandLine line;
-    Options& options = line.options;
-    Quirks& quirks = options.quirks;
-    options.paced = true;
-    optind = 0;  // 0, not 1: also forgets a bundle of short options left half read
-    opterr = 0;
-    int code = 0;
-    // The leading ':' tells a missing argument (':') from an unknown option ('?').
-    while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
-        int count = 0;
-        const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
-                                code == kCloseAfter || code == kTrickle;
-        if (needsCount && !ParseCount(optarg, count)) {
-            line.error = std::string("not a count: ") + optarg;
-            return line;
-        }
-        switch (code) {
-            case kPort:
-                line.portName = optarg;
-                break;
-            case kReplace:
-                line.replaceEntry = true;
-                break;
-            case kState:
-                options.stateFile = optarg;
-                break;
-            case kFast:
-                options.paced = false;
-                break;
-            case kTranscript:
-                options.transcriptFile = optarg;
-                break;
-            case kSilent:
-                quirks.silent = true;
-                break;
-            case kSilentToVersion:
-                quirks.silentToVersion = true;
-                break;
-            case kLowercaseSetup:
-                quirks.lowercaseSetup = true;
-                break;
-            case kLinesBeforeSetup:
-                quirks.linesBeforeSetup = count;
-                break;
-            case kNeverSetup:
-                quirks.neverSetup = true;
-                break;
-            case kGarble:
-                quirks.garbled.insert(optarg);
-                break;
-            case kWrongLanesEcho:
-                quirks.wrongLanesEcho = true;
-                break;
-            case kStopAfter:
-                quirks.stopAfter = count;
-                break;
-            case kCloseAfter:
-                quirks.closeAfter = count;
-                break;
-            case kCut:
-                quirks.cutReply.insert(optarg);
-                break;
-            case kTrickle:
-                quirks.byteDelayMs = count;
-                break;
-            case 'h':
-            case kHelp:
-                line.help = true;
-                break;
-            case kVersion:
-                line.version = true;
-                break;
-            default:  // ':' or '?'
-                line.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
-                return line;
-        }
+    line.options.paced = true;
+    const program_info::OptionsRead read = program_info::ReadOptions(
+        argc, argv, kLongOptions,
+        [&](int code, const char* value) { return TakeOption(line, code, value); });
+    line.help = read.help;
+    line.version = read.version;
+    line.error = read.error;
+    if (!line.error.empty()) {
+        return line;
     }
-    if (optind < argc) {
-        line.error = std::string("unexpected argument '") + argv[optind] + "'";
+    if (read.operands < argc) {
+        line.error = std::string("unexpected argument '") + argv[read.operands] + "'";
     } else if (!IsComName(line.portName)) {
         line.error = "not a port name: " + line.portName;
     }

@@ -1,51 +1,30 @@
 #include "platform/afx/wx/program_options.h"
 
-#include <getopt.h>
-
-#include "program_info/program_info.h"
+#include "program_info/option_reader.h"
 
 namespace afx::wx {
 namespace {
 
-enum Option {
-    kHelp = 1000,
-    kVersion,
-    kTrace,
-};
+enum Option { kTrace = 1000 };
 
 const option kLongOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
     {"trace", required_argument, nullptr, kTrace},
-    {nullptr, 0, nullptr, 0},
 };
 
 }  // namespace
 
 ProgramOptions ReadProgramOptions(int argc, char* argv[]) {
     ProgramOptions options;
-    optind = 0;  // 0, not 1: also forgets a bundle of short options left half read
-    opterr = 0;
-    int code = 0;
-    // The leading ':' tells a missing argument (':') from an unknown option ('?').
-    while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
-        switch (code) {
-            case 'h':
-            case kHelp:
-                options.help = true;
-                break;
-            case kVersion:
-                options.version = true;
-                break;
-            case kTrace:
-                options.traceFile = optarg;
-                break;
-            default:  // ':' or '?'
-                options.error = program_info::OptionProblem(code, optopt, argv[optind - 1]);
-                return options;
-        }
-    }
-    if (optind < argc) options.error = std::string("unexpected argument '") + argv[optind] + "'";
+    const program_info::OptionsRead read =
+        program_info::ReadOptions(argc, argv, kLongOptions, [&](int, const char* value) {
+            options.traceFile = value;  // --trace, the only option of the window's own
+            return std::string();
+        });
+    options.help = read.help;
+    options.version = read.version;
+    options.error = read.error;
+    if (options.error.empty() && read.operands < argc)
+        options.error = std::string("unexpected argument '") + argv[read.operands] + "'";
     return options;
 }
 
