@@ -1,6 +1,7 @@
 #include "tests/cli/cli_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,22 +15,38 @@ extern char** environ;
 
 namespace cli_test {
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments) {
+CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<CliUser> user) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), ZELVORA_CLI_PATH);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int failed = 0;
+    if (user) {
+        // posix_spawn cannot change the user; the child calls only what is safe after a fork.
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(outPipe[1], STDOUT_FILENO);
+            dup2(errPipe[1], STDERR_FILENO);
+            if (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
+                setresuid(user->uid, user->uid, user->uid) != 0)
+                _exit(kCannotSwitchUser);
+            execve(argv[0], argv.data(), environ);
+            _exit(127);
+        }
+        failed = pid_ < 0;
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     close(outPipe[1]);
     close(errPipe[1]);
     out_ = outPipe[0];
@@ -87,6 +104,10 @@ CliResult CliProcess::Wait() {
 
 CliResult RunCli(const std::vector<std::string>& arguments) {
     return CliProcess(arguments).Wait();
+}
+
+CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments) {
+    return CliProcess(arguments, user).Wait();
 }
 
 }  // namespace cli_test

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,19 @@ struct CliResult {
     std::string err;
 };
 
+// Who the program runs as, when not as this process's user: the test must be root to switch.
+struct CliUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The status of a program that could not be run as the user asked for.
+inline constexpr int kCannotSwitchUser = 200;
+
 class CliProcess {
   public:
-    explicit CliProcess(const std::vector<std::string>& arguments);
+    explicit CliProcess(const std::vector<std::string>& arguments,
+                        std::optional<CliUser> user = std::nullopt);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -34,5 +45,6 @@ class CliProcess {
 
 // Starts the program and waits for it.
 CliResult RunCli(const std::vector<std::string>& arguments);
+CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments);
 
 }  // namespace cli_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -326,6 +327,28 @@ TEST_F(CliAgainstTimer, ABusyPortIsExitFourAndNothingIsSent) {
     CloseHandle(held);
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(FirstLine(result.err), "Port is already in use by another process");
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+// Root opens any device, so as root the program runs as an ordinary user against a device
+// only root may use; as anyone else, against a device closed to its own user.
+TEST_F(CliAgainstTimer, ADeviceThisUserMayNotOpenIsExitFiveAndNothingIsSent) {
+    StartTimer();
+    const std::string device = timer_->DevicePath();
+    CliResult result;
+    if (geteuid() == 0) {
+        constexpr cli_test::CliUser kNobody{65534, 65534};
+        ASSERT_EQ(chmod(device.c_str(), 0600), 0);
+        result = cli_test::RunCliAs(kNobody, {"--port", device, "show"});
+        if (result.status == cli_test::kCannotSwitchUser)
+            GTEST_SKIP() << "this process cannot switch to the user nobody";
+    } else {
+        ASSERT_EQ(chmod(device.c_str(), 0), 0);
+        result = RunCli({"--port", device, "show"});
+    }
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_EQ(FirstLine(result.err), "Permission denied on " + device + ".");
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(WireAfterTheEnd(), "");
 }
 
