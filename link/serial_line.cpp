@@ -53,6 +53,7 @@ OpenResult ClassifyOpen(HANDLE handle) {
 }  // namespace
 
 std::vector<CString> DiscoverPorts() {
+    const comm::PortMapReading portMap;  // one reading of the port map for all 255 names
     std::vector<CString> ports;
     for (int n = 1; n <= 255; ++n) {
         CString name;

@@ -49,23 +49,34 @@ std::optional<std::string> DefaultDevice(std::string_view name) {
     return std::nullopt;
 }
 
+thread_local const PortMapReading* currentReading = nullptr;
+
+std::vector<fs::path> ReadPortMap() {
+    std::vector<fs::path> entries;
+    const auto dir = basics::PortMapDirectory();
+    if (!dir) {
+        return entries;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    return entries;
+}
+
 // The map entry for the name. An entry spelled exactly like the name wins over one that
 // differs only in case; among the latter the first in text order wins, so the choice
 // never depends on directory order.
-std::optional<fs::path> FindMapEntry(std::string_view name) {
-    const auto dir = basics::PortMapDirectory();
-    if (!dir) {
-        return std::nullopt;
-    }
-    std::error_code ec;
+std::optional<fs::path> FindMapEntry(const std::vector<fs::path>& entries,
+                                     std::string_view name) {
     std::vector<fs::path> matches;
-    for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
+    for (const fs::path& path : entries) {
+        const std::string entry = path.filename().string();
         if (entry == name) {
-            return it->path();
+            return path;
         }
         if (EqualNoCase(entry, name)) {
-            matches.push_back(it->path());
+            matches.push_back(path);
         }
     }
     if (matches.empty()) {
@@ -90,6 +101,14 @@ std::optional<std::string> DevicePath(std::string_view name) {
 
 }  // namespace
 
+PortMapReading::PortMapReading() : entries_(ReadPortMap()), outer_(currentReading) {
+    currentReading = this;
+}
+
+PortMapReading::~PortMapReading() {
+    currentReading = outer_;
+}
+
 std::optional<std::string> ResolvePortName(const std::string& name) {
     if (name.empty()) {
         return std::nullopt;
@@ -97,7 +116,9 @@ std::optional<std::string> ResolvePortName(const std::string& name) {
     if (name.find_first_of("/\\") != std::string::npos) {
         return DevicePath(name);
     }
-    if (const auto entry = FindMapEntry(name)) {
+    const auto entry = currentReading ? FindMapEntry(currentReading->Entries(), name)
+                                      : FindMapEntry(ReadPortMap(), name);
+    if (entry) {
         // A dangling link fails here, and so hides the built-in default on purpose.
         std::error_code ec;
         fs::path target = fs::canonical(*entry, ec);

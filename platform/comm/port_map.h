@@ -9,12 +9,31 @@
 //    COM65-COM96 -> /dev/ttyACM0-31, COM97-COM128 -> /dev/ttyAMA0-31.
 // An absolute path under /dev is taken as it is; any other name with a '/' is not found.
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace comm {
 
 // The device path NAME designates, or nothing when it designates no device.
 std::optional<std::string> ResolvePortName(const std::string& name);
+
+// While one lives, names resolved on its thread see the port map directory as it was read
+// once, when it was made, instead of reading the directory for each name: listing the ports
+// asks about 255 names in a row. Where the entries lead is still looked up at each name.
+class PortMapReading {
+  public:
+    PortMapReading();
+    ~PortMapReading();
+    PortMapReading(const PortMapReading&) = delete;
+    PortMapReading& operator=(const PortMapReading&) = delete;
+
+    const std::vector<std::filesystem::path>& Entries() const { return entries_; }
+
+  private:
+    std::vector<std::filesystem::path> entries_;
+    const PortMapReading* outer_;
+};
 
 }  // namespace comm

@@ -109,4 +109,31 @@ TEST_F(MappedNameTest, MissingMapDirectoryLeavesTheDefaults) {
     EXPECT_EQ(ResolvePortName("COM33"), "/dev/ttyUSB0");
 }
 
+// Listing the ports reads the map once for all names: the answers are the same.
+TEST_F(MappedNameTest, OneReadingForManyNamesAnswersAsReadingEachTime) {
+    home.MapPort("COM7", first.SlavePath());
+    home.MapPort("com7", second.SlavePath());
+    home.MaskPort("COM3");
+    home.MapPort("TIMER", second.SlavePath());
+    const char* const names[] = {"COM7", "com7", "Com7", "COM3", "COM4", "timer", "COM150"};
+    for (const char* name : names) {
+        const auto eachTime = ResolvePortName(name);
+        const comm::PortMapReading reading;
+        EXPECT_EQ(ResolvePortName(name), eachTime) << name;
+    }
+}
+
+TEST_F(MappedNameTest, OneReadingSeesNewEntriesAfterItButWhereEntriesLeadAtOnce) {
+    home.MapPort("COM7", first.SlavePath());
+    {
+        const comm::PortMapReading reading;
+        home.MapPort("COM150", first.SlavePath());
+        home.Unmap("COM7");
+        home.MapPort("COM7", second.SlavePath());
+        EXPECT_EQ(ResolvePortName("COM150"), std::nullopt);
+        EXPECT_EQ(ResolvePortName("COM7"), Canonical(second.SlavePath()));
+    }
+    EXPECT_EQ(ResolvePortName("COM150"), Canonical(first.SlavePath()));
+}
+
 }  // namespace
