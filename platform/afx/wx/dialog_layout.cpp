@@ -40,18 +40,36 @@ wxString ShownText(const ControlTemplate& control, const std::string& bytes) {
     return shown;
 }
 
-// Lines a text takes when wrapped at word boundaries to `width` pixels.
-int WrappedLines(const wxWindow& window, const wxFont& font, const wxString& text, int width) {
-    int lines = 0;
+// A text's words, each with its width alone and with the space before it, paragraph by
+// paragraph: measured once, however many widths the text is then tried at.
+struct Word {
+    int alone;
+    int spaced;
+};
+using Paragraphs = std::vector<std::vector<Word>>;
+
+Paragraphs MeasureWords(const wxWindow& window, const wxFont& font, const wxString& text) {
+    Paragraphs paragraphs;
     for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        std::vector<Word>& words = paragraphs.emplace_back();
+        for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+            words.push_back({TextWidth(window, font, word), TextWidth(window, font, " " + word)});
+        }
+    }
+    return paragraphs;
+}
+
+// Lines a text takes when wrapped at word boundaries to `width` pixels.
+int WrappedLines(const Paragraphs& paragraphs, int width) {
+    int lines = 0;
+    for (const std::vector<Word>& words : paragraphs) {
         ++lines;
         int used = 0;
-        for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
-            const int wordWidth = TextWidth(window, font, word);
-            const int spaced = used == 0 ? wordWidth : used + TextWidth(window, font, " " + word);
+        for (const Word& word : words) {
+            const int spaced = used == 0 ? word.alone : used + word.spaced;
             if (used > 0 && spaced > width) {
                 ++lines;
-                used = wordWidth;
+                used = word.alone;
             } else {
                 used = spaced;
             }
@@ -78,8 +96,11 @@ int NeededWidth(const wxWindow& window, const wxFont& font, const DialogUnits& u
             const int frame = (control.style & kStyleSunken) ? 4 : 0;
             const int lines = std::max(1, (units.Y(control.cy) - frame) / units.CharHeight());
             int width = units.X(control.cx) - frame;
-            while (width < textWidth && WrappedLines(window, font, text, width) > lines) {
-                width += std::max(1, width / 100);
+            if (width < textWidth) {
+                const Paragraphs words = MeasureWords(window, font, text);
+                while (width < textWidth && WrappedLines(words, width) > lines) {
+                    width += std::max(1, width / 100);
+                }
             }
             return width + frame;
         }
