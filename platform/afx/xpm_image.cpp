@@ -39,38 +39,58 @@ std::optional<Colour> ReadColour(std::string_view spec) {
     return colour;
 }
 
-}  // namespace
+struct Header {
+    XpmSize size;
+    int colours;
+    int charsPerPixel;
+};
 
-std::optional<RgbaImage> DecodeXpm(const char* const* xpm) {
+std::optional<Header> ReadHeader(const char* const* xpm) {
     if (xpm == nullptr || xpm[0] == nullptr) return std::nullopt;
-    int width = 0, height = 0, colours = 0, charsPerPixel = 0;
-    if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4 ||
-        width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || colours <= 0 ||
-        charsPerPixel <= 0 || charsPerPixel > kMaxCharsPerPixel) {
+    Header header{};
+    if (std::sscanf(xpm[0], "%d %d %d %d", &header.size.width, &header.size.height,
+                    &header.colours, &header.charsPerPixel) != 4 ||
+        header.size.width <= 0 || header.size.height <= 0 || header.size.width > kMaxSide ||
+        header.size.height > kMaxSide || header.colours <= 0 || header.charsPerPixel <= 0 ||
+        header.charsPerPixel > kMaxCharsPerPixel) {
         return std::nullopt;
     }
-    const auto cpp = static_cast<std::size_t>(charsPerPixel);
+    return header;
+}
+
+}  // namespace
+
+std::optional<XpmSize> ReadXpmSize(const char* const* xpm) {
+    const auto header = ReadHeader(xpm);
+    if (!header) return std::nullopt;
+    return header->size;
+}
+
+bool DecodeXpmInto(const char* const* xpm, std::uint8_t* rgba, std::size_t stride) {
+    const auto header = ReadHeader(xpm);
+    if (!header) return false;
+    const auto [width, height] = header->size;
+    const int colours = header->colours;
+    const auto cpp = static_cast<std::size_t>(header->charsPerPixel);
     // One character a pixel, as icons mostly are, is looked up by the byte itself.
     std::array<std::optional<Colour>, 256> byByte;
     std::unordered_map<std::string_view, Colour> byKey;
     for (int i = 1; i <= colours; ++i) {
-        if (xpm[i] == nullptr) return std::nullopt;
+        if (xpm[i] == nullptr) return false;
         const std::string_view line = xpm[i];
         const auto colour = line.size() > cpp ? ReadColour(line.substr(cpp)) : std::nullopt;
-        if (!colour) return std::nullopt;
+        if (!colour) return false;
         if (cpp == 1) {
             byByte[static_cast<unsigned char>(line[0])] = *colour;
         } else {
             byKey[line.substr(0, cpp)] = *colour;
         }
     }
-    RgbaImage image{width, height, {}};
-    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::uint8_t* out = image.rgba.data();
     for (int y = 0; y < height; ++y) {
         const char* row = xpm[1 + colours + y];
         if (row == nullptr || std::strlen(row) < cpp * static_cast<std::size_t>(width))
-            return std::nullopt;
+            return false;
+        std::uint8_t* out = rgba + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < width; ++x, out += 4) {
             const Colour* colour = nullptr;
             if (cpp == 1) {
@@ -80,10 +100,20 @@ std::optional<RgbaImage> DecodeXpm(const char* const* xpm) {
                        found != byKey.end()) {
                 colour = &found->second;
             }
-            if (colour == nullptr) return std::nullopt;
+            if (colour == nullptr) return false;
             std::memcpy(out, colour->data(), 4);
         }
     }
+    return true;
+}
+
+std::optional<RgbaImage> DecodeXpm(const char* const* xpm) {
+    const auto size = ReadXpmSize(xpm);
+    if (!size) return std::nullopt;
+    const auto rowBytes = static_cast<std::size_t>(size->width) * 4;
+    RgbaImage image{size->width, size->height, {}};
+    image.rgba.resize(rowBytes * static_cast<std::size_t>(size->height));
+    if (!DecodeXpmInto(xpm, image.rgba.data(), rowBytes)) return std::nullopt;
     return image;
 }
 

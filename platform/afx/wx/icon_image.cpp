@@ -4,7 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
-#include <cstring>
+#include <cstddef>
 
 #include "platform/afx/xpm_image.h"
 
@@ -14,16 +14,15 @@ namespace afx::wx {
 // for each of the larger images at every start. Ours reads the form our resources use straight
 // into the pixel buffer the window's icon list takes, and leaves anything else to the toolkit.
 wxIcon IconFromXpm(const char* const* xpm) {
-    const auto decoded = DecodeXpm(xpm);
-    if (!decoded) return wxIcon(xpm);
+    const auto size = ReadXpmSize(xpm);
     GdkPixbuf* pixbuf =
-        gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, decoded->width, decoded->height);
+        size ? gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size->width, size->height) : nullptr;
     if (pixbuf == nullptr) return wxIcon(xpm);
-    const auto rowBytes = static_cast<std::size_t>(decoded->width) * 4;
-    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(decoded->height); ++y)
-        std::memcpy(pixels + y * stride, decoded->rgba.data() + y * rowBytes, rowBytes);
+    if (!DecodeXpmInto(xpm, gdk_pixbuf_get_pixels(pixbuf),
+                       static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf)))) {
+        g_object_unref(pixbuf);
+        return wxIcon(xpm);
+    }
     wxIcon icon;
     icon.CopyFromBitmap(wxBitmap(pixbuf));  // the bitmap takes over the pixbuf
     return icon;

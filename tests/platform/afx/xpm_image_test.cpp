@@ -60,6 +60,18 @@ TEST(DecodeXpm, TakesTheColourAfterTheColourKeyWord) {
     EXPECT_EQ(image->rgba, (Bytes{1, 2, 3, 255}));
 }
 
+// Into a buffer of the caller's, whose rows may be longer than the image's: the rest of each
+// row is left as it was.
+TEST(DecodeXpm, WritesRowsStrideApartIntoTheCallersBuffer) {
+    const auto size = afx::ReadXpmSize(kTwoCharsPerPixel);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 2);
+    EXPECT_EQ(size->height, 1);
+    Bytes buffer(12, 0xAA);
+    ASSERT_TRUE(afx::DecodeXpmInto(kTwoCharsPerPixel, buffer.data(), 12));
+    EXPECT_EQ(buffer, (Bytes{0, 0, 0, 0, 0xFF, 0, 0, 255, 0xAA, 0xAA, 0xAA, 0xAA}));
+}
+
 // What it cannot read it leaves alone, so the caller can hand it to a fuller reader.
 TEST(DecodeXpm, RefusesWhatIsNotOfItsForm) {
     const char* const namedColour[] = {"1 1 1 1", "x c red", "x"};
