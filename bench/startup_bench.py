@@ -6,11 +6,13 @@ and the peak resident memory, of each.
 Both run in turns on one private X display, in the order A B B A so that neither always goes
 first, with the same environment: the accessibility bridge off, and a config home as a
 returning user has it (the last port in the store, no port map). The first round only warms
-the caches; the figures are medians of the rounds after it. "Mapped" is the server's MapNotify
-for the top-level window, seen by a listener on the root window."""
+the caches; the figures are medians of the rounds after it, each ratio the median of the
+rounds' own ratios. "Mapped" is the server's MapNotify for the top-level window, seen by a
+listener on the root window; the peak memory is read once the program has gone idle after it
+(painted). The processor time each used until mapped is shown too: it leaves out the waits
+on the X server and on other programs."""
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -21,9 +23,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "gui"))
 import guikit  # noqa: E402
 
-ROUNDS = 15
+ROUNDS = 21
 TARGET_RATIO = 1.05
-SETTLE_S = 0.4  # after mapping, so that both have painted before their peak memory is read
+IDLE_S = 0.15  # no processor time used for this long after mapping: painting is done
 
 
 class MapWatcher:
@@ -59,17 +61,42 @@ def returning_user_home():
     return home
 
 
+def cpu_ns(pid):
+    """Processor time of all the process's threads so far."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as file:
+                total += int(file.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that has just ended
+    return total
+
+
+def wait_idle(pid, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    used = cpu_ns(pid)
+    while time.monotonic() < deadline:
+        time.sleep(IDLE_S)
+        now = cpu_ns(pid)
+        if now == used:
+            return
+        used = now
+
+
 def run_once(command, env, watcher):
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         mapped = watcher.next_map()
-        time.sleep(SETTLE_S)
+        cpu_ms = cpu_ns(process.pid) / 1e6
+        wait_idle(process.pid)
     finally:
-        process.send_signal(signal.SIGTERM)
+        # Killed outright: a window closing as asked would add its own ending to the peak.
+        process.kill()
         _, _, usage = os.wait4(process.pid, 0)
-    return (mapped - start) * 1000.0, usage.ru_maxrss / 1024.0
+    return (mapped - start) * 1000.0, usage.ru_maxrss / 1024.0, cpu_ms
 
 
 def main():
@@ -95,14 +122,19 @@ def main():
         watcher.close()
         display.close()
         shutil.rmtree(home, ignore_errors=True)
-    median = {name: (statistics.median(t for t, _ in runs), statistics.median(m for _, m in runs))
+    median = {name: [statistics.median(figure) for figure in zip(*runs)]
               for name, runs in results.items()}
+    # Each ratio is the median of the rounds' own ratios: the two runs of a round share the
+    # machine's load of the moment, which drifts from round to round on a shared machine.
+    ratio = [statistics.median(z / b for z, b in zip(ours, theirs))
+             for ours, theirs in zip(zip(*results["zelvora"]), zip(*results["bare dialog"]))]
     z, bare = median["zelvora"], median["bare dialog"]
     print(f"median of {ROUNDS} rounds  zelvora    bare dialog   ratio   target")
-    print(f"launch to mapped  {z[0]:7.1f} ms  {bare[0]:7.1f} ms    {z[0] / bare[0]:5.2f}   "
+    print(f"launch to mapped  {z[0]:7.1f} ms  {bare[0]:7.1f} ms    {ratio[0]:5.2f}   "
           f"<= {TARGET_RATIO}")
-    print(f"peak resident     {z[1]:7.1f} MB  {bare[1]:7.1f} MB    {z[1] / bare[1]:5.2f}   "
+    print(f"peak resident     {z[1]:7.1f} MB  {bare[1]:7.1f} MB    {ratio[1]:5.2f}   "
           f"<= {TARGET_RATIO}")
+    print(f"CPU until mapped  {z[2]:7.1f} ms  {bare[2]:7.1f} ms    {ratio[2]:5.2f}")
 
 
 if __name__ == "__main__":
