@@ -1,7 +1,8 @@
 #include "platform/afx/wx/up_down.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <wx/bitmap.h>
 #include <wx/button.h>
-#include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -23,22 +24,28 @@ class ArrowButton : public wxButton {
 };
 
 // A filled triangle, pointing up or down, centred in width x height, in the button text colour.
+// Drawn straight into the pixel buffer the button's image takes.
 wxBitmap ArrowBitmap(int width, int height, int direction) {
     const int base = std::max(3, std::min(width - 4, 2 * (height - 2) - 1) | 1);
     const int rows = (base + 1) / 2;
-    wxImage image(base, rows);
-    image.InitAlpha();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, base, rows);
+    if (pixbuf == nullptr) return wxBitmap();
     const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     for (int row = 0; row < rows; ++row) {
         // Row 0 is the tip for an up arrow.
         const int half = direction > 0 ? row : rows - 1 - row;
-        for (int x = 0; x < base; ++x) {
+        guchar* pixel = pixels + row * stride;
+        for (int x = 0; x < base; ++x, pixel += 4) {
             const bool inside = std::abs(x - base / 2) <= half;
-            image.SetRGB(x, row, ink.Red(), ink.Green(), ink.Blue());
-            image.SetAlpha(x, row, inside ? 255 : 0);
+            pixel[0] = ink.Red();
+            pixel[1] = ink.Green();
+            pixel[2] = ink.Blue();
+            pixel[3] = inside ? 255 : 0;
         }
     }
-    return wxBitmap(image);
+    return wxBitmap(pixbuf);  // the bitmap takes over the pixbuf
 }
 
 }  // namespace
@@ -69,6 +76,9 @@ void UpDown::Place(const wxRect& rect) {
     const int upHeight = rect.height / 2;
     up_->SetSize(0, 0, rect.width, upHeight);
     down_->SetSize(0, upHeight, rect.width, rect.height - upHeight);
+    // The arrows are drawn anew only for a new size.
+    if (rect.GetSize() == arrowsDrawnFor_) return;
+    arrowsDrawnFor_ = rect.GetSize();
     up_->SetBitmap(ArrowBitmap(rect.width, upHeight, +1));
     down_->SetBitmap(ArrowBitmap(rect.width, rect.height - upHeight, -1));
 }

@@ -32,6 +32,7 @@ class UpDown : public wxWindow {
     wxTextCtrl* buddy_;
     wxButton* up_;
     wxButton* down_;
+    wxSize arrowsDrawnFor_;
     UpDownPosition position_;
 };
 
