@@ -3,6 +3,7 @@
 
 #include "window/TimerConfigDlg.h"
 
+#include "link/port_description.h"
 #include "link/serial_line.h"
 
 BEGIN_MESSAGE_MAP(CTimerConfigDlg, CDialog)
@@ -10,6 +11,7 @@ ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_CONNECT, &CTimerConfigDlg::OnConnect)
 ON_CBN_DROPDOWN(IDC_PORT, &CTimerConfigDlg::OnDropDownPort)
+ON_CBN_EDITCHANGE(IDC_PORT, &CTimerConfigDlg::OnEditChangePort)
 ON_BN_CLICKED(IDC_SET_TIMEOUT, &CTimerConfigDlg::OnSetTimeout)
 ON_BN_CLICKED(IDC_DISCONNECT, &CTimerConfigDlg::OnDisconnect)
 ON_BN_CLICKED(IDC_REFRESH, &CTimerConfigDlg::OnRefresh)
@@ -55,6 +57,7 @@ BOOL CTimerConfigDlg::OnInitDialog() {
 
     m_strPortName = AfxGetApp()->GetProfileString("Settings", "ComPort", "");
     if (!m_strPortName.IsEmpty()) m_cboPort.SetWindowText(m_strPortName);
+    OnEditChangePort();
 
     UpdateControlStates();
     return TRUE;
@@ -107,6 +110,15 @@ void CTimerConfigDlg::FillPortList() {
 void CTimerConfigDlg::OnDropDownPort() {
     m_cboPort.ResetContent();
     FillPortList();
+    OnEditChangePort();  // the same name may lead elsewhere now
+}
+
+// The box's tooltip says what the name in it leads to, so the user sees which adapter COM33
+// is before connecting; the list keeps the bare names that users type and store.
+void CTimerConfigDlg::OnEditChangePort() {
+    CString strPort;
+    m_cboPort.GetWindowText(strPort);
+    m_cboPort.SetDescription(timerlink::DescribePort(strPort));
 }
 
 CString CTimerConfigDlg::ReadLine(HANDLE hPort) {

@@ -63,6 +63,7 @@ class CTimerConfigDlg : public CDialog {
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnConnect();
     afx_msg void OnDropDownPort();
+    afx_msg void OnEditChangePort();
     afx_msg void OnDisconnect();
     afx_msg void OnRefresh();
     afx_msg void OnDestroy();

@@ -25,6 +25,9 @@ class DialogSink {
     // A combo box's list is about to show, opened by the mouse or the keyboard. The list may
     // be changed here; the box shows what it holds afterwards.
     virtual void OnPeerDropDown(int id) = 0;
+    // The person changed the text in a combo box's field: typed, deleted, pasted, or picked an
+    // entry of the list (which puts it into the field). Never told of text the program sets.
+    virtual void OnPeerEditChange(int id) = 0;
     // F1.
     virtual void OnPeerHelp() = 0;
     // The window paints while minimized.
@@ -51,6 +54,9 @@ class DialogPeer {
     virtual bool IsControlEnabled(int id) const = 0;
     virtual void FocusControl(int id) = 0;
     virtual void SelectAllText(int id) = 0;
+    // The text a control shows as its tooltip and gives screen readers as its description;
+    // an empty text removes both.
+    virtual void SetControlDescription(int id, const std::string& text) = 0;
 
     // Combo box list. AddString keeps the list sorted as text when the template says so and
     // returns the index of the new entry.

@@ -91,6 +91,10 @@ void CDialog::OnPeerDropDown(int id) {
     DispatchMessage(afx::Msg::ComboDropDown, id);
 }
 
+void CDialog::OnPeerEditChange(int id) {
+    DispatchMessage(afx::Msg::ComboEditChange, id);
+}
+
 void CDialog::OnPeerHelp() {
     if (DispatchMessage(afx::Msg::Command, ID_HELP)) return;
     if (CWinApp* app = AfxGetApp(); app != nullptr)

@@ -71,6 +71,7 @@ class CDialog : public CWnd, private afx::DialogSink {
     bool OnPeerInit() override;
     void OnPeerCommand(int id) override;
     void OnPeerDropDown(int id) override;
+    void OnPeerEditChange(int id) override;
     void OnPeerHelp() override;
     void OnPeerPaint() override;
     void OnPeerDestroy() override;

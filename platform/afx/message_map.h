@@ -9,11 +9,12 @@ class CCmdTarget;
 namespace afx {
 
 // ComboDropDown: a combo box's list is about to show (the notification CBN_DROPDOWN).
-enum class Msg { End, Command, ComboDropDown, Destroy, Paint, QueryDragIcon };
+// ComboEditChange: the person changed the text in a combo box's field (CBN_EDITCHANGE).
+enum class Msg { End, Command, ComboDropDown, ComboEditChange, Destroy, Paint, QueryDragIcon };
 
 struct MessageMapEntry {
     Msg msg;
-    int id;  // control or command id, for Msg::Command and Msg::ComboDropDown
+    int id;  // control or command id, for Msg::Command and the combo box notifications
     void (*invoke)(CCmdTarget* target, void* result);
 };
 
@@ -59,6 +60,9 @@ class CCmdTarget {
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
 #define ON_CBN_DROPDOWN(id, memberFxn) \
     {afx::Msg::ComboDropDown, (id),    \
+     [](CCmdTarget* target, void*) { (static_cast<ThisClass*>(target)->*(memberFxn))(); }},
+#define ON_CBN_EDITCHANGE(id, memberFxn) \
+    {afx::Msg::ComboEditChange, (id),    \
      [](CCmdTarget* target, void*) { (static_cast<ThisClass*>(target)->*(memberFxn))(); }},
 #define ON_WM_DESTROY()    \
     {afx::Msg::Destroy, 0, \

@@ -40,6 +40,10 @@ void CWnd::SetFocus() {
     if (peer_ != nullptr) peer_->FocusControl(id_);
 }
 
+void CWnd::SetDescription(LPCTSTR text) {
+    if (peer_ != nullptr) peer_->SetControlDescription(id_, text != nullptr ? text : "");
+}
+
 int CButton::GetCheck() const {
     return peer_ != nullptr ? peer_->GetCheck(id_) : 0;
 }

@@ -40,6 +40,9 @@ class CWnd : public CCmdTarget {
     void GetWindowText(CString& text) const;
     void SetWindowText(LPCTSTR text);
     void SetFocus();
+    // What the control stands for, shown as its tooltip and told to screen readers as its
+    // description; an empty text removes both.
+    void SetDescription(LPCTSTR text);
     int GetDlgCtrlID() const { return id_; }
     bool IsBound() const { return peer_ != nullptr; }
 

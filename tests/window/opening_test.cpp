@@ -88,6 +88,30 @@ TEST_F(Opening, OpeningTheListMakesItAnewAndLeavesTheTypedTextAlone) {
     });
 }
 
+TEST_F(Opening, PortBoxDescribesWhereTheNameInItLeadsAsItChanges) {
+    StorePort(kTimerPort);
+    const std::string device = std::filesystem::canonical(StartTimer().DevicePath()).string();
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        EXPECT_EQ(window.Description(IDC_PORT), device);
+        ASSERT_TRUE(window.Type(IDC_PORT, "COM3"));  // masked: leads nowhere
+        EXPECT_EQ(window.Description(IDC_PORT), "no device");
+        ASSERT_TRUE(window.Type(IDC_PORT, ""));
+        EXPECT_EQ(window.Description(IDC_PORT), "");
+        ASSERT_TRUE(window.Type(IDC_PORT, device));
+        EXPECT_EQ(window.Description(IDC_PORT), device);
+        // Unplugged while its name is in the box: opening the list tells it, as it tells the
+        // list.
+        ASSERT_TRUE(window.Type(IDC_PORT, kTimerPort));
+        StopTimer();
+        home_.MaskPort(kTimerPort);
+        EXPECT_EQ(window.Description(IDC_PORT), device);
+        ASSERT_TRUE(window.OpenDropDown(IDC_PORT));
+        EXPECT_EQ(window.Description(IDC_PORT), "no device");
+        for (const auto& item : window.ComboItems(IDC_PORT))
+            EXPECT_EQ(item.find('/'), std::string::npos) << item;
+    });
+}
+
 // Data exchange when the window closes with OK.
 
 TEST_F(Opening, EnterWithAnOutOfRangeTimeoutWarnsAndKeepsTheWindowOpen) {

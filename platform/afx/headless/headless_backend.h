@@ -69,7 +69,8 @@ class HeadlessDialog : public DialogPeer {
     // (missing, disabled or of another kind), and then nothing happens.
     // Each of these also moves the focus to the control, as the mouse would. A digits-only
     // field refuses text with anything but digits (SetControlText stands in for a paste).
-    bool Type(int id, const std::string& text);  // replaces an edit's or combo's text
+    // Replaces an edit's or combo's text; a combo box tells the program of the change.
+    bool Type(int id, const std::string& text);
     bool Tick(int id, bool checked);             // sets a check box (a change notifies)
     bool Click(int id);  // clicks an enabled push button or check box (which flips)
     void PressEnter();   // the focused push button, else the default button, else OK
@@ -92,6 +93,7 @@ class HeadlessDialog : public DialogPeer {
     bool Exists(int id) const;
     int Focus() const;                   // id of the focused control, 0 when none
     bool AllTextSelected(int id) const;  // the whole text of an edit is selected
+    std::string Description(int id) const;  // its tooltip, which is also what screen readers say
     std::vector<std::string> ComboItems(int id) const;
     std::string Caption() const;
     const IconResource* Icon(bool big) const;
@@ -115,6 +117,7 @@ class HeadlessDialog : public DialogPeer {
     bool IsControlEnabled(int id) const override;
     void FocusControl(int id) override;
     void SelectAllText(int id) override;
+    void SetControlDescription(int id, const std::string& text) override;
     int ComboAddString(int id, const std::string& text) override;
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
@@ -132,6 +135,7 @@ class HeadlessDialog : public DialogPeer {
         int check = 0;
         bool enabled = true;
         bool allSelected = false;
+        std::string description;
         std::vector<std::string> items;
     };
     Control* Find(int id);

@@ -27,6 +27,7 @@ HeadlessDialog::HeadlessDialog(HeadlessBackend& backend, const DialogTemplate& d
         controls_.push_back({.tmpl = control,
                              .text = control.text,
                              .enabled = (control.style & kStyleDisabled) == 0,
+                             .description = {},
                              .items = {}});
     }
 }
@@ -152,6 +153,15 @@ bool HeadlessDialog::IsControlEnabled(int id) const {
 void HeadlessDialog::FocusControl(int id) {
     if (const Control* control = Find(id))
         focusIndex_ = static_cast<int>(control - controls_.data());
+}
+
+void HeadlessDialog::SetControlDescription(int id, const std::string& text) {
+    if (Control* control = Find(id)) control->description = text;
+}
+
+std::string HeadlessDialog::Description(int id) const {
+    const Control* control = Find(id);
+    return control != nullptr ? control->description : std::string();
 }
 
 void HeadlessDialog::SelectAllText(int id) {

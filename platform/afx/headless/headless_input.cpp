@@ -39,6 +39,7 @@ bool HeadlessDialog::Type(int id, const std::string& text) {
     focusIndex_ = static_cast<int>(control - controls_.data());
     control->text = text;
     control->allSelected = false;
+    if (control->tmpl.kind == ControlKind::ComboBox) sink_.OnPeerEditChange(id);
     return true;
 }
 

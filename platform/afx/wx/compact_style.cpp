@@ -91,6 +91,18 @@ void SetAccessibleName(wxWindow& window, const std::string& name) {
     }
 }
 
+void SetAccessibleDescription(wxWindow& window, const std::string& text) {
+    GtkWidget* widget = Widget(window);
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget))
+        atk_object_set_description(accessible, text.c_str());
+    // A combo box's field is what holds the focus, so it is what a screen reader reads out.
+    if (GTK_IS_COMBO_BOX(widget)) {
+        GtkWidget* field = gtk_bin_get_child(GTK_BIN(widget));
+        AtkObject* accessible = field ? gtk_widget_get_accessible(field) : nullptr;
+        if (accessible) atk_object_set_description(accessible, text.c_str());
+    }
+}
+
 namespace {
 
 void KeepButtonsOutOfFocus(GtkWidget* widget, gpointer /*unused*/) {

@@ -21,6 +21,8 @@ void MakeLabelWrap(wxWindow& label);
 enum class AccessibleRole { Panel, SpinButton, PushButton, Alert };
 void SetAccessible(wxWindow& window, const std::string& name, AccessibleRole role);
 void SetAccessibleName(wxWindow& window, const std::string& name);
+// What a screen reader says of the widget after its name (for a combo box, of its field too).
+void SetAccessibleDescription(wxWindow& window, const std::string& text);
 
 // A combo box is one tab stop, as in a template dialog: its drop-down arrow is reached with
 // Alt+Down from the field, not with Tab.

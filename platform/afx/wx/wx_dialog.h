@@ -54,6 +54,7 @@ class WxDialog : public DialogPeer {
     bool IsControlEnabled(int id) const override;
     void FocusControl(int id) override;
     void SelectAllText(int id) override;
+    void SetControlDescription(int id, const std::string& text) override;
     int ComboAddString(int id, const std::string& text) override;
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;

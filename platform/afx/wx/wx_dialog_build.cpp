@@ -174,6 +174,10 @@ void WxDialog::CreateControl(std::size_t index) {
             control.combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, id](wxCommandEvent&) {
                 if (!dispatching_ && !ended_) sink_.OnPeerDropDown(id);
             });
+            // Only the person's changes: the program sets text without this event.
+            control.combo->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) {
+                if (!dispatching_ && !ended_) sink_.OnPeerEditChange(id);
+            });
             control.window = control.combo;
             break;
         case ControlKind::UpDown:

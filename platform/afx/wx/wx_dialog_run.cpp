@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/wx/compact_style.h"
 #include "platform/afx/wx/end_requests.h"
 #include "platform/afx/wx/held_input.h"
 #include "platform/afx/wx/icon_image.h"
@@ -158,6 +159,17 @@ void WxDialog::SelectAllText(int id) {
     if (!control) return;
     if (control->edit) control->edit->SelectAll();
     if (control->combo) control->combo->SelectAll();
+}
+
+void WxDialog::SetControlDescription(int id, const std::string& text) {
+    Control* control = Find(id);
+    if (!control || !control->window) return;
+    if (text.empty()) {
+        control->window->UnsetToolTip();
+    } else {
+        control->window->SetToolTip(ToWx(text));
+    }
+    SetAccessibleDescription(*control->window, text);
 }
 
 int WxDialog::ComboAddString(int id, const std::string& text) {

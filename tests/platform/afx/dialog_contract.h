@@ -59,6 +59,7 @@ class RecordingSink : public afx::DialogSink {
     bool OnPeerInit() override { return true; }
     void OnPeerCommand(int id) override { told.push_back(id); }
     void OnPeerDropDown(int) override {}
+    void OnPeerEditChange(int) override {}
     void OnPeerHelp() override { told.push_back(kHelp); }
     void OnPeerPaint() override {}
     void OnPeerDestroy() override {}

@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""The port box says what the name in it leads to, to a screen reader as the accessible
+description of the box and of its field (the same text is its tooltip), and says it anew as
+the name is typed."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guikit  # noqa: E402
+
+
+class PortDescription(guikit.WindowTestCase):
+    def test_the_description_follows_the_typed_name(self):
+        simulator = guikit.Simulator(self.config)
+        self.addCleanup(simulator.close)
+        device = os.path.realpath(os.path.join(self.config.ports, "COM9"))
+        self.assertTrue(device.startswith("/dev/pts/"), device)
+
+        self.program, self.a11y = self.start_program()
+        combo = self.a11y.find("combo box")
+        field = self.a11y.find("text", None, combo)
+        guikit.wait_for("focus in the port box", lambda: self.a11y.focused(field))
+        self.assertEqual(combo.description, "")
+
+        self.program.type_text("COM9")
+        guikit.wait_for("the simulator's device as the description",
+                        lambda: combo.description == device and field.description == device)
+        self.program.keys("BackSpace")
+        guikit.wait_for("'no device' for COM", lambda: combo.description == "no device")
+        self.program.type_text("9")
+        guikit.wait_for("the device again", lambda: combo.description == device)
+
+        # Opening the list makes it anew and leaves the description as it was.
+        self.program.keys("alt+Down")
+        guikit.wait_for("COM9 in the list",
+                        lambda: self.a11y.find("menu item", "COM9", combo) is not None)
+        self.program.xdotool("key", "Escape")
+        self.assertEqual(combo.description, device)
+        # Picking an entry puts its name into the field, and the description follows.
+        self.program.keys("BackSpace")
+        guikit.wait_for("'no device' for COM", lambda: combo.description == "no device")
+        self.program.keys("alt+Down")
+        guikit.wait_for("COM9 in the list",
+                        lambda: self.a11y.find("menu item", "COM9", combo) is not None)
+        # Straight to the open list, which holds the keyboard.
+        self.program.xdotool("key", "Down", "Return")
+        guikit.wait_for("COM9 picked", lambda: self.a11y.text(field) == "COM9")
+        guikit.wait_for("the device for the picked name", lambda: combo.description == device)
+
+        self.program.keys("Escape")
+        self.assertEqual(self.program.wait_exit(), 0)
+        self.assertEqual(guikit.toolkit_warnings(self.program.stderr()), [])
+
+
+if __name__ == "__main__":
+    guikit.run_on_private_bus()
+    unittest.main()
