@@ -59,12 +59,13 @@ class RecordingSink : public afx::DialogSink {
     bool OnPeerInit() override { return true; }
     void OnPeerCommand(int id) override { told.push_back(id); }
     void OnPeerDropDown(int) override {}
-    void OnPeerEditChange(int) override {}
+    void OnPeerEditChange(int id) override { edited.push_back(id); }
     void OnPeerHelp() override { told.push_back(kHelp); }
     void OnPeerPaint() override {}
     void OnPeerDestroy() override {}
 
     std::vector<int> told;
+    std::vector<int> edited;  // the combo boxes whose text the person changed, in order
 };
 
 // A person at one backend's window. Each call returns once the window has dealt with it.

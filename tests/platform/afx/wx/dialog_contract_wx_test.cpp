@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/wx/wx_backend.h"
 #include "platform/afx/wx/wx_dialog.h"
@@ -114,6 +115,11 @@ class WxHand : public Hand {
         EXPECT_TRUE(Settle());
     }
 
+    void Type(char key) {
+        simulator_.Char(key);
+        EXPECT_TRUE(Settle());
+    }
+
     int Focus() override {
         EXPECT_TRUE(Settle());
         for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
@@ -150,6 +156,45 @@ TEST_P(WxContract, KeepsTheContract) {
         } else {
             ADD_FAILURE() << "the window never took the keyboard";
         }
+        window->EndModal(0);
+    });
+    window->RunModal();
+}
+
+// A combo box's description: the tooltip the toolkit shows and the text a screen reader is
+// given are the program's, and a typed key tells the program while text it sets does not.
+TEST(WxComboBox, ShowsTheDescriptionAndTellsOfTypedTextOnly) {
+    afx::wx::WxBackend backend;
+    RecordingSink program;
+    std::unique_ptr<afx::DialogPeer> window =
+        backend.CreateDialogPeer(ContractDialog(false), program);
+    wxTheApp->CallAfter([&] {
+        wxWindow& dialog = *afx::wx::WxDialog::ActiveWindow();
+        wxWindow* combo = dialog.FindWindow(kList);
+        ASSERT_NE(combo, nullptr);
+        const auto spoken = [combo] {
+            AtkObject* accessible = gtk_widget_get_accessible(combo->GetHandle());
+            const char* text = accessible ? atk_object_get_description(accessible) : nullptr;
+            return std::string(text ? text : "");
+        };
+        window->SetControlDescription(kList, "/dev/ttyUSB0\nFTDI FT232R USB UART");
+        EXPECT_EQ(combo->GetToolTipText().ToStdString(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
+        EXPECT_EQ(spoken(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
+        window->SetControlDescription(kList, "");
+        EXPECT_EQ(combo->GetToolTipText().ToStdString(), "");
+        EXPECT_EQ(spoken(), "");
+
+        window->SetControlText(kList, "COM4");
+        window->FocusControl(kList);
+        WxHand hand(dialog);
+        if (hand.TakeKeyboard()) {
+            window->FocusControl(kList);
+            hand.Type('2');
+            EXPECT_EQ(window->GetControlText(kList).back(), '2');
+        } else {
+            ADD_FAILURE() << "the window never took the keyboard";
+        }
+        EXPECT_EQ(program.edited, std::vector<int>{kList});
         window->EndModal(0);
     });
     window->RunModal();
