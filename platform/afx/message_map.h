@@ -9,7 +9,8 @@ class CCmdTarget;
 namespace afx {
 
 // ComboDropDown: a combo box's list is about to show (the notification CBN_DROPDOWN).
-// ComboEditChange: the person changed the text in a combo box's field (CBN_EDITCHANGE).
+// ComboEditChange: the person changed the text in a combo box's field (CBN_EDITCHANGE; unlike
+// the platform's, also when picking an entry of the list puts its text there).
 enum class Msg { End, Command, ComboDropDown, ComboEditChange, Destroy, Paint, QueryDragIcon };
 
 struct MessageMapEntry {
