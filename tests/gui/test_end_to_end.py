@@ -60,8 +60,9 @@ class EndToEnd(guikit.WindowTestCase):
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
-        sent = self.simulator.sent()
-        self.assertEqual(sent[-1], "X")
+        # The simulator writes down what it read on its own time, maybe after the window ended.
+        guikit.wait_for("X as the last line sent", lambda: self.simulator.sent()[-1:] == ["X"],
+                        timeout=5)
         self.assertIn("ComPort=COM9", self.config.profile())
 
         program, a11y = self.start_program()
@@ -80,8 +81,9 @@ class EndToEnd(guikit.WindowTestCase):
         guikit.wait_for("the focus on the timeout field", lambda: a11y.focused(field), timeout=5)
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
-        sent = self.simulator.sent()
-        self.assertEqual(sent[-1], "X")
+        # The simulator writes down what it read on its own time, maybe after the window ended.
+        guikit.wait_for("X as the last line sent", lambda: self.simulator.sent()[-1:] == ["X"],
+                        timeout=5)
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
 
 
