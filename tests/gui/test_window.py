@@ -86,7 +86,8 @@ class LauncherFindsTheWindow(guikit.WindowTestCase):
 
 
 class WindowIcon(guikit.WindowTestCase):
-    SIZES = (16, 32, 48, 128, 256)
+    # The 256 px picture is the launcher's only; a window's icon is never drawn that large.
+    SIZES = (16, 32, 48, 128)
 
     def offered_icons(self, window):
         """The images of _NET_WM_ICON by size, each a list of ARGB pixels, transparent ones
@@ -118,7 +119,7 @@ class WindowIcon(guikit.WindowTestCase):
             pixels.append(0 if a == 0 else (a << 24) | (r << 16) | (g << 8) | b)
         return pixels
 
-    def test_offers_every_size_with_the_launchers_pixels(self):
+    def test_offers_the_window_sizes_with_the_launchers_pixels(self):
         program, _ = self.start_program()
         icons = self.offered_icons(program.window)
         self.assertEqual(sorted(icons), list(self.SIZES))

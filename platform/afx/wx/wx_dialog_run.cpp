@@ -227,13 +227,19 @@ void WxDialog::SetIcon(const IconResource* icon, bool big) {
     };
     const auto before = shown();
     (big ? bigIcon_ : smallIcon_) = icon;
-    // The window offers every image of both icons. Most programs give both the same icon: the
-    // second call then changes nothing, and its images are not read again.
+    // The window offers the images of both icons up to the largest size a window's icon is drawn
+    // at (task switchers); larger images are for launchers, which take them from the icon theme,
+    // and converting and sending them to the window manager at every start only costs time and
+    // memory. Most programs give both the same icon: the second call then changes nothing, and
+    // its images are not read again.
     if (shown() == before) return;
+    constexpr int kLargestWindowIcon = 128;
     wxIconBundle bundle;
     for (const IconResource* resource : {bigIcon_, smallIcon_ != bigIcon_ ? smallIcon_ : nullptr}) {
         if (!resource) continue;
-        for (const IconImage& image : resource->images) bundle.AddIcon(IconFromXpm(image.xpm));
+        for (const IconImage& image : resource->images) {
+            if (image.size <= kLargestWindowIcon) bundle.AddIcon(IconFromXpm(image.xpm));
+        }
     }
     window_->SetIcons(bundle);
 }
