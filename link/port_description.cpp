@@ -1,6 +1,8 @@
 #include "link/port_description.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/comm/comm.h"
 #include "platform/comm/device_identity.h"
@@ -27,7 +29,10 @@ CString DescribePort(const CString& portName) {
     char device[kMaxDevicePath] = {};
     if (QueryDosDeviceA(portName, device, sizeof(device)) == 0) return CString("no device");
 
-    std::string text = device;
+    // A typed path through a link (/dev/serial/by-id/...) is shown as the device it reaches.
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(device, ec);
+    std::string text = ec ? std::string(device) : real.string();
     const comm::DeviceIdentity identity = comm::IdentifyDevice(device, comm::CurrentSystemRoots());
     for (const std::string& line : {MakerLine(identity), identity.stableName}) {
         if (!line.empty()) text += "\n" + line;

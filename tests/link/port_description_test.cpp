@@ -145,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"pseudo_terminal", [](const FakeTrees&, const PtyPair&) {}, "%D"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(PortDescriptionOfNames, ATypedPathThroughALinkShowsTheDeviceItReaches) {
+    ScopedConfigHome home;
+    PtyPair line;
+    const std::string typed = "/dev/fd/" + std::to_string(line.SlaveFd());
+    EXPECT_EQ(std::string(timerlink::DescribePort(typed.c_str()).Text()),
+              fs::canonical(line.SlavePath()).string());
+}
+
 TEST(PortDescriptionOfNames, NamesLeadingNowhereSayNoDeviceAndAnEmptyBoxSaysNothing) {
     ScopedConfigHome home;
     home.MaskSerialConsolePorts();
