@@ -2,8 +2,10 @@
 """How much CPU the window's thread burns while it waits on a timer that has gone silent: the
 window connects to a simulated timer that answers the connect and then nothing, and Refresh
 then waits out the read limit on each of its six queries (about 13 s). Measured from the
-kernel's account of the main thread's run time, from the key press to the last query given up.
-Run on a private X display, with the accessibility bridge off, as most desktops run it."""
+kernel's account of the main thread's run time, from the key press until the window is at rest
+again after the refresh (the settings shown, the pointer back), in three parts: the press, the
+waiting, the end. Run on a private X display, with the accessibility bridge off, as most
+desktops run it."""
 import os
 import sys
 import time
@@ -15,6 +17,8 @@ import guikit  # noqa: E402
 TARGET_MS = 20.0
 CONNECT_COMMANDS = 8  # "V", "yub" and the six queries of the first read
 SILENT_READ = "read  (no reply within"
+LOOK_INTERVAL_S = 0.005
+SETTLED_S = 0.5
 
 
 def thread_cpu_ns(pid, tid):
@@ -46,6 +50,36 @@ def silent_reads(trace):
         return sum(1 for line in file if SILENT_READ in line)
 
 
+def cpu_before_give_up(pid, trace, count, timeout):
+    """The thread's run time (and the clock) at the last look before the trace shows count
+    queries given up."""
+    deadline = time.monotonic() + timeout
+    while True:
+        seen = thread_cpu_ns(pid, pid), time.monotonic()
+        if silent_reads(trace) >= count:
+            return last
+        if seen[1] > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {count} queries"
+                                 " given up")
+        last = seen
+        time.sleep(LOOK_INTERVAL_S)
+
+
+def cpu_once_settled(pid):
+    """The thread's run time once it has done nothing for SETTLED_S: the refresh has ended and
+    whatever it left to draw is drawn."""
+    deadline = time.monotonic() + 10
+    last, still_since = thread_cpu_ns(pid, pid), time.monotonic()
+    while time.monotonic() - still_since < SETTLED_S:
+        time.sleep(LOOK_INTERVAL_S)
+        now = thread_cpu_ns(pid, pid)
+        if now != last:
+            last, still_since = now, time.monotonic()
+        if time.monotonic() > deadline:
+            raise AssertionError("the window did not come to rest after the refresh")
+    return last
+
+
 def main():
     with guikit.session() as (display, config):
         simulator = guikit.Simulator(config, "--stop-after", str(CONNECT_COMMANDS))
@@ -65,29 +99,29 @@ def main():
             start_wall = time.monotonic()
             start_thread, start_all = thread_cpu_ns(pid, pid), process_cpu_ns(pid)
             start_sleeps = thread_wakeups(pid, pid)
-            # The press itself (the key, the button's animation, the busy pointer) is paid
-            # once; from the first query given up on, the thread does nothing but wait.
-            guikit.wait_for("the first query given up", lambda: silent_reads(trace) >= 1,
-                            timeout=10, interval=0.01)
-            waiting_thread, waiting_wall = thread_cpu_ns(pid, pid), time.monotonic()
-            guikit.wait_for("the refresh to give up", lambda: silent_reads(trace) >= 6,
-                            timeout=40, interval=0.05)
-            waiting_ms = (thread_cpu_ns(pid, pid) - waiting_thread) / 1e6
-            waiting_s = time.monotonic() - waiting_wall
-            thread_ms = (thread_cpu_ns(pid, pid) - start_thread) / 1e6
+            # Each phase ends at the last look before the thread wakes to give a query up: it
+            # sleeps there, so the look holds all the phase's work and none of the next one's.
+            press_end, press_end_wall = cpu_before_give_up(pid, trace, 1, timeout=10)
+            waiting_end, waiting_end_wall = cpu_before_give_up(pid, trace, 6, timeout=40)
+            waiting_s = waiting_end_wall - press_end_wall
+            settled = cpu_once_settled(pid)
+            thread_ms = (settled - start_thread) / 1e6
             all_ms = (process_cpu_ns(pid) - start_all) / 1e6
             sleeps = thread_wakeups(pid, pid) - start_sleeps
-            wall_s = time.monotonic() - start_wall
+            wall_s = time.monotonic() - start_wall - SETTLED_S
         finally:
             program.close()
             simulator.close()
-    print(f"silent-timer refresh: {wall_s:.1f} s of waiting")
+    print(f"silent-timer refresh: {wall_s:.1f} s, from the key to the window at rest")
     print(f"window thread CPU   : {thread_ms:7.1f} ms   (target <= {TARGET_MS:.0f} ms)")
-    print(f"  of it, waiting    : {waiting_ms:7.1f} ms   over the last {waiting_s:.1f} s,"
-          " after the first query given up")
+    print(f"  the press         : {(press_end - start_thread) / 1e6:7.1f} ms   the key, the busy"
+          " pointer, the first query, and its wait")
+    print(f"  the waiting       : {(waiting_end - press_end) / 1e6:7.1f} ms   the other five"
+          f" queries, {waiting_s:.1f} s")
+    print(f"  the end           : {(settled - waiting_end) / 1e6:7.1f} ms   the last query given"
+          " up, the settings shown, the pointer back")
     print(f"whole process CPU   : {all_ms:7.1f} ms")
     print(f"window thread sleeps: {sleeps:7d}      (each one a wake-up after it)")
-
 
 if __name__ == "__main__":
     guikit.run_on_private_bus()

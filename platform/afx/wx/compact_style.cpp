@@ -6,8 +6,12 @@
 namespace afx::wx {
 namespace {
 
-// Sizes in em follow the font, so the look holds at any screen resolution.
+// Sizes in em follow the font, so the look holds at any screen resolution. State changes show
+// at once, as in a plain dialog: the theme's fades (a focus ring sliding in, a pressed button
+// easing back) would repaint the window at every frame for a fifth of a second after each
+// press, the thread woken each time while a handler waits for the timer.
 constexpr char kCompactCss[] = R"css(
+.zelvora-template, .zelvora-template * { transition: none; }
 .zelvora-template button { min-height: 0; min-width: 0; padding: 0 0.4em; }
 .zelvora-template entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
 .zelvora-template combobox entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
