@@ -101,6 +101,11 @@ void WxDialog::Dispatch(int id) {
 void WxDialog::SetControlText(int id, const std::string& text) {
     Control* control = Find(id);
     if (!control) return;
+    // A label or button shows nothing but its text: the same text again would only make the
+    // window measure and lay it out anew (each refresh sets every one of them).
+    const bool showsOwnText = control->label || (control->window && !control->edit &&
+                                                 !control->combo && !control->upDown);
+    if (showsOwnText && control->text == text) return;
     control->text = text;
     const wxString shown = ToWx(text);
     if (control->label) {
