@@ -20,10 +20,10 @@ test: deps configure
 demo: deps all
 	@tools/demo
 
-asan:
+# The same suite, shown the same way, on a build with the sanitizers; any report fails a test.
+asan: deps
 	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j 2
-	ctest --preset asan
+	@ZELVORA_TEST_PRESET=asan tools/run-tests --build
 
 # Each fuzz target for FUZZ_SECONDS seconds; fails on any finding (see tools/fuzz).
 fuzz: deps

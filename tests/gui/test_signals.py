@@ -52,8 +52,9 @@ class EndedBySignal(guikit.WindowTestCase):
     def test_a_lost_display_still_releases_the_timer(self):
         program, a11y = self.start_program()
         guikit.connect(program, a11y)
-        self.display.process.kill()
-        self.display.process.wait()
+        # The server shuts down as at the end of a session; a killed one would leave its lock
+        # behind for the next server to race another over.
+        self.display.close()
         self.assertEqual(program.wait_exit(), 1)
         self.assertEqual(self.simulator.sent()[-1], "X")
         self.assertIn("zelvora: the connection to the display was lost", program.stderr())
@@ -83,8 +84,7 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
         # Once "yub" is out the timer is in setup mode, and the program holds the line.
         guikit.wait_for("the setup command", lambda: "yub" in self.simulator.sent(), timeout=10)
-        self.display.process.kill()
-        self.display.process.wait()
+        self.display.close()
         self.assertEqual(program.wait_exit(timeout=30), 1)
         # Commands have no terminator: an "X" sent before the reply to "yub" began reads as
         # part of the same line.

@@ -79,6 +79,10 @@ TEST_F(PtyTimerLinkTest, AFailedWaitIsReportedAndTheLineLetGo) {
     if (child == 0) {
         PtyTimer timer;
         const int host = open(timer.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+        // Descriptors 0 and 1 stay free under the limit: the sanitizers open a pipe there to
+        // check the serving thread's state as it ends.
+        close(STDIN_FILENO);
+        close(STDOUT_FILENO);
         const rlimit few{2, 2};
         if (host < 0 || setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
         if (write(host, "V", 1) != 1) _exit(4);
