@@ -12,6 +12,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import guikit  # noqa: E402
 
 
+def wait_last_sent(simulator, probe):
+    """What the timer was sent, once its last line satisfies probe: the simulator writes down
+    what it read on its own time, maybe after the window ended."""
+    guikit.wait_for("the closing line in the transcript",
+                    lambda: simulator.sent()[-1:] and probe(simulator.sent()[-1]), timeout=5)
+    return simulator.sent()
+
+
 class EndedBySignal(guikit.WindowTestCase):
     def setUp(self):
         super().setUp()
@@ -26,7 +34,7 @@ class EndedBySignal(guikit.WindowTestCase):
                 store = self.config.profile()
                 program.process.send_signal(getattr(signal, name))
                 self.assertEqual(program.wait_exit(), 0)
-                self.assertEqual(self.simulator.sent()[-1], "X")
+                wait_last_sent(self.simulator, lambda line: line == "X")
                 self.assertEqual(self.config.profile(), store)
                 self.assertIn("ComPort=COM9", store)
                 self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
@@ -45,9 +53,8 @@ class EndedBySignal(guikit.WindowTestCase):
         a11y.wait_find("alert")
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(), 0)
-        sent = self.simulator.sent()
+        sent = wait_last_sent(self.simulator, lambda line: line == "X")
         self.assertFalse({"F0", "F1"} & set(sent), sent)
-        self.assertEqual(sent[-1], "X")
 
     def test_a_lost_display_still_releases_the_timer(self):
         program, a11y = self.start_program()
@@ -56,7 +63,7 @@ class EndedBySignal(guikit.WindowTestCase):
         # behind for the next server to race another over.
         self.display.close()
         self.assertEqual(program.wait_exit(), 1)
-        self.assertEqual(self.simulator.sent()[-1], "X")
+        wait_last_sent(self.simulator, lambda line: line == "X")
         self.assertIn("zelvora: the connection to the display was lost", program.stderr())
 
 
@@ -74,7 +81,7 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         guikit.wait_for("the probe", lambda: "V" in self.simulator.sent(), timeout=5)
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(timeout=30), 0)
-        sent = self.simulator.sent()
+        sent = wait_last_sent(self.simulator, lambda line: line == "X")
         self.assertEqual(sent[-2:], ["L?", "X"])
         self.assertIn("ComPort=COM9", self.config.profile())
 
@@ -88,8 +95,7 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         self.assertEqual(program.wait_exit(timeout=30), 1)
         # Commands have no terminator: an "X" sent before the reply to "yub" began reads as
         # part of the same line.
-        sent = self.simulator.sent()
-        self.assertTrue(sent[-1].endswith("X"), sent)
+        wait_last_sent(self.simulator, lambda line: line.endswith("X"))
 
 
 if __name__ == "__main__":
