@@ -97,7 +97,9 @@ WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> 
         if (deviceReady) {
             return {WaitResult::Outcome::kReady, entries[0].revents, 0};
         }
-        if (overdue) {
+        // This poll watched the device up to the deadline and nothing else ran since: a last
+        // look would only wake the kernel once more for the same answer.
+        if (overdue || (deadline && Clock::now() >= *deadline)) {
             return {WaitResult::Outcome::kTimedOut, 0, 0};
         }
     }
