@@ -338,6 +338,13 @@ class Simulator:
         """The lines the timer has received so far, in order."""
         return [text for direction, text in self.conversation() if direction == "in"]
 
+    def sent_ending(self, last_line_matches, timeout=5.0):
+        """The lines received, once the last one matches: the simulator writes down what it
+        read on its own time, maybe after the program that wrote it has ended."""
+        wait_for("the closing line in the transcript",
+                 lambda: self.sent()[-1:] and last_line_matches(self.sent()[-1]), timeout)
+        return self.sent()
+
     def close(self):
         # SIGTERM, not a kill: the simulator then removes its own port map entry.
         if self.process.poll() is None:

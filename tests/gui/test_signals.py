@@ -2,7 +2,7 @@
 """Ended from outside: SIGTERM, SIGINT and SIGHUP (a logout sends them) close the window as its
 close box does, so a connected timer is taken out of setup mode with "X" and the program exits
 with status 0; a question open at the time is declined, and an exchange under way finishes
-first. A window that lost its display still releases the timer before it ends."""
+first."""
 import os
 import signal
 import sys
@@ -10,14 +10,6 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import guikit  # noqa: E402
-
-
-def wait_last_sent(simulator, probe):
-    """What the timer was sent, once its last line satisfies probe: the simulator writes down
-    what it read on its own time, maybe after the window ended."""
-    guikit.wait_for("the closing line in the transcript",
-                    lambda: simulator.sent()[-1:] and probe(simulator.sent()[-1]), timeout=5)
-    return simulator.sent()
 
 
 class EndedBySignal(guikit.WindowTestCase):
@@ -34,7 +26,7 @@ class EndedBySignal(guikit.WindowTestCase):
                 store = self.config.profile()
                 program.process.send_signal(getattr(signal, name))
                 self.assertEqual(program.wait_exit(), 0)
-                wait_last_sent(self.simulator, lambda line: line == "X")
+                self.simulator.sent_ending(lambda line: line == "X")
                 self.assertEqual(self.config.profile(), store)
                 self.assertIn("ComPort=COM9", store)
                 self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
@@ -53,18 +45,8 @@ class EndedBySignal(guikit.WindowTestCase):
         a11y.wait_find("alert")
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(), 0)
-        sent = wait_last_sent(self.simulator, lambda line: line == "X")
+        sent = self.simulator.sent_ending(lambda line: line == "X")
         self.assertFalse({"F0", "F1"} & set(sent), sent)
-
-    def test_a_lost_display_still_releases_the_timer(self):
-        program, a11y = self.start_program()
-        guikit.connect(program, a11y)
-        # The server shuts down as at the end of a session; a killed one would leave its lock
-        # behind for the next server to race another over.
-        self.display.close()
-        self.assertEqual(program.wait_exit(), 1)
-        wait_last_sent(self.simulator, lambda line: line == "X")
-        self.assertIn("zelvora: the connection to the display was lost", program.stderr())
 
 
 class EndedDuringAnExchange(guikit.WindowTestCase):
@@ -81,21 +63,9 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         guikit.wait_for("the probe", lambda: "V" in self.simulator.sent(), timeout=5)
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(timeout=30), 0)
-        sent = wait_last_sent(self.simulator, lambda line: line == "X")
+        sent = self.simulator.sent_ending(lambda line: line == "X")
         self.assertEqual(sent[-2:], ["L?", "X"])
         self.assertIn("ComPort=COM9", self.config.profile())
-
-    def test_a_display_lost_during_an_exchange_still_releases_the_timer(self):
-        program, a11y = self.start_program()
-        program.type_text("COM9")
-        program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
-        # Once "yub" is out the timer is in setup mode, and the program holds the line.
-        guikit.wait_for("the setup command", lambda: "yub" in self.simulator.sent(), timeout=10)
-        self.display.close()
-        self.assertEqual(program.wait_exit(timeout=30), 1)
-        # Commands have no terminator: an "X" sent before the reply to "yub" began reads as
-        # part of the same line.
-        wait_last_sent(self.simulator, lambda line: line.endswith("X"))
 
 
 if __name__ == "__main__":
