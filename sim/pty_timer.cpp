@@ -279,10 +279,26 @@ void PtyTimer::Serve() {
             if (host.SessionEnded()) {
                 // What the host wrote before closing still reaches the timer (its closing "X",
                 // say), at once, since nobody waits on the line any more; what the line could
-                // not hold is lost. The next host starts on an empty line.
-                while (readInput()) {
+                // not hold is lost. The next host starts on an empty line. The kernel hands
+                // the last bytes a host wrote to this end a moment after the host closed (they
+                // pass through a work queue), so the line is read until it has been quiet. A
+                // next host's open comes before its bytes: once one is pending, its bytes wait
+                // for it to be taken, and nothing is thrown away.
+                constexpr int kQuietMs = 20;
+                pollfd watch[2] = {{host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
+                bool nextHost = false;
+                while (inbound.size() < kQueueLimit) {
+                    if (poll(watch, 1, 0) > 0) {
+                        nextHost = true;
+                        break;
+                    }
+                    if (readInput()) continue;
+                    if (poll(watch, 2, kQuietMs) <= 0 || !(watch[1].revents & POLLIN)) {
+                        nextHost = (watch[0].revents & POLLIN) != 0;
+                        break;
+                    }
                 }
-                DropUnreadInput(masterFd_);
+                if (!nextHost) DropUnreadInput(masterFd_);
                 const Clock::time_point closed = Clock::now();
                 for (InboundByte& pending : inbound) pending.arrives = closed;
                 inPacer.Reset();
