@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <string_view>
@@ -82,6 +83,7 @@ std::string LinkTarget(int fd_folder, const char* name) {
     char target[256];
     const ssize_t length = ::readlinkat(fd_folder, name, target, sizeof(target));
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
+        if (length > 0) errno = ENAMETOOLONG;
         return {};
     }
     return std::string(target, static_cast<std::size_t>(length));
@@ -104,6 +106,9 @@ Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const Devi
             continue;  // the folder itself and its parent
         }
         const std::string target = LinkTarget(fd_folder, entry->d_name);
+        if (target.empty() && (errno == EACCES || errno == EPERM)) {
+            break;  // a process this user may list but not inspect: so are all its descriptors
+        }
         // Only device nodes are looked at, so that no network file is ever asked for.
         if (!target.starts_with("/dev/")) {
             continue;
