@@ -22,10 +22,10 @@ int HexDigit(char c) {
 }
 
 // "KEY c #RRGGBB" or "KEY c None": the colour after the last "c" key word.
-std::optional<Colour> ReadColour(std::string_view spec) {
-    const std::size_t key = spec.rfind(" c ");
+std::optional<Colour> ReadColour(std::string_view colourLine) {
+    const std::size_t key = colourLine.rfind(" c ");
     if (key == std::string_view::npos) return std::nullopt;
-    std::string_view value = spec.substr(key + 3);
+    std::string_view value = colourLine.substr(key + 3);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     if (value == "None" || value == "none") return Colour{0, 0, 0, 0};
     if (value.size() != 7 || value[0] != '#') return std::nullopt;
