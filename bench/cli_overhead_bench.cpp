@@ -5,19 +5,18 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
+#include "tests/support/config_home.h"
 
 extern char** environ;
 
@@ -108,19 +107,15 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    namespace fs = std::filesystem;
-    std::string home = (fs::temp_directory_path() / "bench-cli-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const test_support::ScopedConfigHome home;
 
     std::vector<double> startToFirst, lastToExit, overhead, wire, bare, version;
     for (int i = 0; i < kRuns; ++i) {
         bare.push_back(SpawnToExitMs("/bin/true", "true"));
         version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version"));
         Run run;
-        if (!MeasureOnce(home, run)) {
+        if (!MeasureOnce(home.Path().string(), run)) {
             std::fprintf(stderr, "zelvora-cli show did not complete against the simulator\n");
-            fs::remove_all(home);
             return 1;
         }
         startToFirst.push_back(run.startToFirstMs);
@@ -128,7 +123,6 @@ int main() {
         overhead.push_back(run.startToFirstMs + run.lastToExitMs);
         wire.push_back(run.wireMs);
     }
-    fs::remove_all(home);
 
     std::printf("zelvora-cli show against the paced simulator, %d runs (median, max):\n", kRuns);
     const auto row = [](const char* what, const std::vector<double>& values) {

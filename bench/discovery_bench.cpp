@@ -3,7 +3,6 @@
 // devices behind the built-in names.
 
 #include <pty.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "link/serial_line.h"
+#include "tests/support/config_home.h"
 
 namespace {
 
@@ -24,11 +24,8 @@ constexpr double kTargetMillis = 5.0;
 
 int main() {
     namespace fs = std::filesystem;
-    std::string home = (fs::temp_directory_path() / "bench-discovery-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    const fs::path map = fs::path(home) / "zelvora" / "ports";
-    fs::create_directories(map);
+    const test_support::ScopedConfigHome home;
+    const fs::path map = home.PortMapDirectory();
     int masters[2], slaves[2];
     char names[2][64] = {};
     for (int i = 0; i < 2; ++i) {
@@ -44,20 +41,20 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         listed = timerlink::DiscoverPorts().size();
-        millis.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - start)
-                             .count());
+        millis.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(millis.begin(), millis.end());
-    std::printf("discovery of 255 names: median %.2f ms, slowest %.2f ms (target 5 ms), "
-                "%zu ports listed, %d rounds\n",
-                millis[millis.size() / 2], millis.back(), listed, kRounds);
+    std::printf(
+        "discovery of 255 names: median %.2f ms, slowest %.2f ms (target 5 ms), "
+        "%zu ports listed, %d rounds\n",
+        millis[millis.size() / 2], millis.back(), listed, kRounds);
     std::printf("within target: %s\n", millis[millis.size() / 2] < kTargetMillis ? "yes" : "no");
 
     for (int i = 0; i < 2; ++i) {
         close(masters[i]);
         close(slaves[i]);
     }
-    fs::remove_all(home);
     return 0;
 }

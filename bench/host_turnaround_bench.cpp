@@ -4,13 +4,11 @@
 // Turnaround: from the last byte of a reply leaving the timer to the first byte of the next
 // command reaching it.
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
+#include "tests/support/config_home.h"
 
 namespace {
 
@@ -27,11 +26,8 @@ const char* const kQueries[] = {"T?", "F?", "G?", "S?", "D?", "L?"};
 }  // namespace
 
 int main() {
-    namespace fs = std::filesystem;
-    std::string home = (fs::temp_directory_path() / "bench-turnaround-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr) return 1;
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    const std::string transcript = home + "/transcript.txt";
+    const test_support::ScopedConfigHome home;
+    const std::string transcript = (home.Path() / "transcript.txt").string();
 
     std::vector<double> readMillis;
     {
@@ -60,7 +56,6 @@ int main() {
     }
 
     const auto logged = sim::ReadTranscript(transcript);
-    fs::remove_all(home);
     std::vector<double> turnaround;
     long long lastOut = -1;
     bool afterReply = false;
