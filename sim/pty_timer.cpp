@@ -55,6 +55,7 @@ void DropUnreadInput(int masterFd) {
 struct InboundByte {
     char byte;
     Clock::time_point arrives;  // when its last bit has reached the timer
+    bool senderGone = false;    // its host closed the port: nobody hears the answer
 };
 
 }  // namespace
@@ -232,7 +233,7 @@ void PtyTimer::Serve() {
                 outbound.clear();
                 break;
             }
-            if (reply.empty()) continue;
+            if (reply.empty() || next.senderGone) continue;
             if (outbound.empty()) {
                 const Clock::time_point ready = options_.paced ? next.arrives : now;
                 outDue = outPacer.Book(ready + byteDelay);
@@ -271,23 +272,29 @@ void PtyTimer::Serve() {
         if (fds[0].revents & POLLIN) return;
         if (nfds < 3) continue;
         // Opens and closes are taken before the bytes that followed them.
-        if ((fds[1].revents & POLLIN) && host.Update()) {
+        bool hostEvents = (fds[1].revents & POLLIN) != 0;
+        bool presenceChanged = false;
+        while (hostEvents && host.Update()) {
+            hostEvents = false;
+            presenceChanged = true;
             tcflush(slaveFd_, TCIFLUSH);
             outbound.clear();
             outPacer.Reset();
             waitWritable = false;
             if (host.SessionEnded()) {
                 // What the host wrote before closing still reaches the timer (its closing "X",
-                // say), at once, since nobody waits on the line any more; what the line could
-                // not hold is lost. The next host starts on an empty line. The kernel hands
-                // the last bytes a host wrote to this end a moment after the host closed (they
-                // pass through a work queue), so the line is read until it has been quiet. A
-                // next host's open comes before its bytes: once one is pending, its bytes wait
-                // for it to be taken, and nothing is thrown away.
+                // say), at once, since nobody waits on the line any more, and the answers are
+                // lost; what the line could not hold is lost too. The next host starts on an
+                // empty line. The kernel hands the last bytes a host wrote to this end a
+                // moment after the host closed (they pass through a work queue), so the line
+                // is read until it has been quiet. A next host's open comes before its bytes:
+                // once one is pending it is taken at once, and nothing is thrown away.
                 constexpr int kQuietMs = 20;
                 pollfd watch[2] = {{host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
-                bool nextHost = false;
-                while (inbound.size() < kQueueLimit) {
+                // Another host that opened among the same events has written nothing yet
+                // that is not already on the line behind the last one's bytes.
+                bool nextHost = host.Present();
+                while (!nextHost && inbound.size() < kQueueLimit) {
                     if (poll(watch, 1, 0) > 0) {
                         nextHost = true;
                         break;
@@ -298,11 +305,21 @@ void PtyTimer::Serve() {
                         break;
                     }
                 }
+                if (host.Present()) {
+                    while (inbound.size() < kQueueLimit && readInput()) {
+                    }
+                }
                 if (!nextHost) DropUnreadInput(masterFd_);
                 const Clock::time_point closed = Clock::now();
-                for (InboundByte& pending : inbound) pending.arrives = closed;
+                for (InboundByte& pending : inbound) {
+                    pending.arrives = closed;
+                    pending.senderGone = true;
+                }
                 inPacer.Reset();
+                hostEvents = nextHost;
             }
+        }
+        if (presenceChanged) {
             {
                 std::lock_guard lock(mutex_);
                 hostPresent_ = host.Present();

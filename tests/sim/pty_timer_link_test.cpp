@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +130,45 @@ TEST_F(PtyTimerLinkTest, AReplyNobodyReadIsNotLeftForTheNextHost) {
         ASSERT_TRUE(timer_->WaitForHost(false, 2000));
         HostPort second(kPort);
         EXPECT_EQ(second.Send("F?"), "F1") << (paced ? "paced" : "fast");
+    }
+}
+
+// The first line a host that has just opened the device reads, or "" after a second.
+std::string FirstLineAfterOpening(const std::string& device, const std::string& command) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return "open failed";
+    std::string line;
+    if (write(fd, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!line.ends_with("\r\n") && std::chrono::steady_clock::now() < giveUp) {
+            pollfd readable{fd, POLLIN, 0};
+            char byte = 0;
+            if (poll(&readable, 1, 50) > 0 && read(fd, &byte, 1) == 1) line += byte;
+        }
+    }
+    close(fd);
+    return line;
+}
+
+// A host that opens the port the moment the last one closed (a script running the command
+// line program twice) is answered at once, and hears nothing of its predecessor's "X": both
+// when the simulator sees the close and the open together, and when the open comes while it
+// still reads what the last host left, with the next command close behind it.
+TEST_F(PtyTimerLinkTest, AHostRightAfterTheLastIsAnsweredAndHearsNothingOfIt) {
+    for (const bool paced : {false, true}) {
+        Options options;
+        options.paced = paced;
+        Start(options);
+        for (const int pauseMs : {0, 0, 0, 3, 3, 3, 8, 8, 8}) {
+            {
+                HostPort first(kPort);
+                first.Write("X");
+            }
+            usleep(pauseMs * 1000);
+            EXPECT_EQ(FirstLineAfterOpening(timer_->DevicePath(), "V"),
+                      "ZELVORA TIMER ZT-6 SIXLANE\r\n")
+                << (paced ? "paced" : "fast") << ", opened " << pauseMs << " ms after the close";
+        }
     }
 }
 
