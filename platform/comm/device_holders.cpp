@@ -89,23 +89,60 @@ std::string LinkTarget(int fd_folder, const char* name) {
     return std::string(target, static_cast<std::size_t>(length));
 }
 
-Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const DeviceNode& device) {
-    const int fd_folder = ::openat(process_folder, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The names in an open folder, fetched from the kernel a few dozen at a time straight into a
+// small buffer: a directory stream would first ask the kernel about the folder twice more and
+// set up a buffer for thousands of names, for each of the processes looked at.
+class FolderNames {
+  public:
+    explicit FolderNames(int folder) : folder_(folder) {}
+
+    // The next name other than "." and "..", or nullptr at the end.
+    const char* Next() {
+        for (;;) {
+            if (at_ >= filled_) {
+                filled_ = ::getdents64(folder_, buffer_, sizeof(buffer_));
+                at_ = 0;
+                if (filled_ <= 0) {
+                    return nullptr;
+                }
+            }
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
+            at_ += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                return entry->d_name;
+            }
+        }
+    }
+
+  private:
+    int folder_;
+    alignas(dirent64) char buffer_[1024];
+    ssize_t filled_ = 0;
+    ssize_t at_ = 0;
+};
+
+// How the process whose folder in `proc_folder` is `pid_name` holds the device, if at all.
+Hold HowProcessHolds(int proc_folder, const fs::path& proc, const char* pid_name,
+                     const DeviceNode& device) {
+    // A kernel thread has no program and no descriptors, and a process whose program this
+    // user may not see has descriptors this user may not see either: both are passed by with
+    // one look at the link, which is most of the processes on a machine.
+    const std::string folder = pid_name;
+    char first = 0;
+    if (::readlinkat(proc_folder, (folder + "/exe").c_str(), &first, 1) < 0) {
+        return Hold::kNone;
+    }
+    const int fd_folder =
+        ::openat(proc_folder, (folder + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_folder < 0) {
         return Hold::kNone;  // gone, or not ours to inspect
     }
-    DIR* const descriptors = ::fdopendir(fd_folder);
-    if (descriptors == nullptr) {
-        ::close(fd_folder);
-        return Hold::kNone;
-    }
     const long pty = PtyIndex(device.device);
     Hold hold = Hold::kNone;
-    while (const dirent* entry = ::readdir(descriptors)) {
-        if (entry->d_name[0] == '.') {
-            continue;  // the folder itself and its parent
-        }
-        const std::string target = LinkTarget(fd_folder, entry->d_name);
+    FolderNames descriptors(fd_folder);
+    while (const char* name = descriptors.Next()) {
+        const std::string target = LinkTarget(fd_folder, name);
         if (target.empty() && (errno == EACCES || errno == EPERM)) {
             break;  // a process this user may list but not inspect: so are all its descriptors
         }
@@ -114,11 +151,11 @@ Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const Devi
             continue;
         }
         struct stat info {};
-        if (::fstatat(fd_folder, entry->d_name, &info, 0) != 0 || !S_ISCHR(info.st_mode)) {
+        if (::fstatat(fd_folder, name, &info, 0) != 0 || !S_ISCHR(info.st_mode)) {
             continue;
         }
         if (pty >= 0 && IsMasterMultiplexerOf(target, info, device) &&
-            MasterIndex(process_dir, entry->d_name) == pty) {
+            MasterIndex(proc / pid_name, name) == pty) {
             hold = Hold::kFarEnd;
             break;
         }
@@ -126,7 +163,7 @@ Hold HowProcessHolds(int process_folder, const fs::path& process_dir, const Devi
             hold = Hold::kPort;
         }
     }
-    ::closedir(descriptors);
+    ::close(fd_folder);
     return hold;
 }
 
@@ -156,16 +193,9 @@ std::vector<DeviceHolder> Scan(const DeviceNode& device, const SystemRoots& root
         if (!pid || *pid == self) {
             continue;
         }
-        const int process_folder =
-            ::openat(::dirfd(processes), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (process_folder < 0) {
-            continue;
-        }
-        const fs::path process_dir = roots.proc / entry->d_name;
-        const Hold hold = HowProcessHolds(process_folder, process_dir, device);
-        ::close(process_folder);
+        const Hold hold = HowProcessHolds(::dirfd(processes), roots.proc, entry->d_name, device);
         if (hold == Hold::kPort || (hold == Hold::kFarEnd && far_ends == FarEnds::kCounted)) {
-            holders.push_back({*pid, CommandName(process_dir)});
+            holders.push_back({*pid, CommandName(roots.proc / entry->d_name)});
         }
     }
     ::closedir(processes);

@@ -90,6 +90,7 @@ TEST(FarEndTest, MasterDescriptorNamesItsTerminalWhateverItsNumber) {
     fs::create_directories(process / "fd");
     fs::create_directories(process / "fdinfo");
     std::ofstream(process / "comm") << "zelvora-sim\n";
+    fs::create_symlink("/usr/bin/zelvora-sim", process / "exe");
     fs::create_symlink("/dev/ptmx", process / "fd" / "3");
     constexpr unsigned kPtySlaveMajor = 136;
     for (unsigned index : {0U, 1U, 7U}) {
