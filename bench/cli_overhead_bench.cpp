@@ -136,7 +136,8 @@ int main() {
     std::printf("  for comparison, on this machine now:\n");
     row("/bin/true, start to end", bare);
     row("zelvora-cli --version, start to end", version);
-    std::printf("  overhead target: under %.0f ms on a conversation of about 50 ms: %s\n",
-                kTargetOverheadMs, Median(overhead) < kTargetOverheadMs ? "met" : "NOT met");
+    std::printf("  overhead target: under %.0f ms, beside %.0f ms on the wire: %s\n",
+                kTargetOverheadMs, Median(wire),
+                Median(overhead) < kTargetOverheadMs ? "met" : "NOT met");
     return 0;
 }
