@@ -215,6 +215,58 @@ void PtyTimer::Serve() {
         return count > 0;
     };
 
+    auto publishPresence = [&] {
+        {
+            std::lock_guard lock(mutex_);
+            hostPresent_ = host.Present();
+        }
+        changed_.notify_all();
+    };
+    // After the last host closed, what it wrote before closing still reaches the timer (its
+    // closing "X", say), at once, since nobody waits on the line any more, and the answers are
+    // lost; what the line could not hold is lost too. The kernel hands the last bytes a host
+    // wrote to this end a moment after the host closed (they pass through a work queue), so
+    // the line is read until it has been quiet or the next host opens, and nothing of the next
+    // host's is thrown away. Bytes read before a look that finds no open pending are surely
+    // the last host's; those read just before an open is found are taken as the next host's.
+    // When the next host opened among the same events as the close, what is on the line is
+    // taken as the last host's: a host sets its line up after opening, before it writes, so
+    // this seldom costs it a command. Returns whether a next host has opened.
+    auto takeWhatTheLastHostLeft = [&] {
+        constexpr int kQuietMs = 20;
+        pollfd watch[2] = {{host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
+        bool nextHost = host.Present();
+        if (nextHost) {
+            while (inbound.size() < kQueueLimit && readInput()) {
+            }
+        }
+        size_t lastHosts = inbound.size();
+        bool published = false;
+        while (!nextHost && inbound.size() < kQueueLimit) {
+            const bool read = readInput();
+            if (poll(watch, 1, 0) > 0) {
+                nextHost = true;
+                break;
+            }
+            lastHosts = inbound.size();
+            if (!published) {
+                publishPresence();  // gone, and what was on the line taken
+                published = true;
+            }
+            if (read) continue;
+            const bool woken = poll(watch, 2, kQuietMs) > 0;
+            if (!woken || !((watch[0].revents | watch[1].revents) & POLLIN)) break;  // quiet
+        }
+        if (!nextHost) DropUnreadInput(masterFd_);
+        const Clock::time_point closed = Clock::now();
+        for (size_t i = 0; i < lastHosts; ++i) {
+            inbound[i].arrives = closed;
+            inbound[i].senderGone = true;
+        }
+        inPacer.Reset();
+        return nextHost;
+    };
+
     for (;;) {
         Clock::time_point now = Clock::now();
         while (!inbound.empty() && inbound.front().arrives <= now && masterFd_ >= 0 &&
@@ -273,58 +325,15 @@ void PtyTimer::Serve() {
         if (nfds < 3) continue;
         // Opens and closes are taken before the bytes that followed them.
         bool hostEvents = (fds[1].revents & POLLIN) != 0;
-        bool presenceChanged = false;
         while (hostEvents && host.Update()) {
             hostEvents = false;
-            presenceChanged = true;
             tcflush(slaveFd_, TCIFLUSH);
             outbound.clear();
             outPacer.Reset();
             waitWritable = false;
-            if (host.SessionEnded()) {
-                // What the host wrote before closing still reaches the timer (its closing "X",
-                // say), at once, since nobody waits on the line any more, and the answers are
-                // lost; what the line could not hold is lost too. The next host starts on an
-                // empty line. The kernel hands the last bytes a host wrote to this end a
-                // moment after the host closed (they pass through a work queue), so the line
-                // is read until it has been quiet. A next host's open comes before its bytes:
-                // once one is pending it is taken at once, and nothing is thrown away.
-                constexpr int kQuietMs = 20;
-                pollfd watch[2] = {{host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
-                // Another host that opened among the same events has written nothing yet
-                // that is not already on the line behind the last one's bytes.
-                bool nextHost = host.Present();
-                while (!nextHost && inbound.size() < kQueueLimit) {
-                    if (poll(watch, 1, 0) > 0) {
-                        nextHost = true;
-                        break;
-                    }
-                    if (readInput()) continue;
-                    if (poll(watch, 2, kQuietMs) <= 0 || !(watch[1].revents & POLLIN)) {
-                        nextHost = (watch[0].revents & POLLIN) != 0;
-                        break;
-                    }
-                }
-                if (host.Present()) {
-                    while (inbound.size() < kQueueLimit && readInput()) {
-                    }
-                }
-                if (!nextHost) DropUnreadInput(masterFd_);
-                const Clock::time_point closed = Clock::now();
-                for (InboundByte& pending : inbound) {
-                    pending.arrives = closed;
-                    pending.senderGone = true;
-                }
-                inPacer.Reset();
-                hostEvents = nextHost;
-            }
-        }
-        if (presenceChanged) {
-            {
-                std::lock_guard lock(mutex_);
-                hostPresent_ = host.Present();
-            }
-            changed_.notify_all();
+            // A next host's open is taken at once, before any of its bytes is answered.
+            if (host.SessionEnded()) hostEvents = takeWhatTheLastHostLeft();
+            publishPresence();
         }
         if (fds[2].revents & POLLOUT) waitWritable = false;
         if (fds[2].revents & POLLIN) readInput();

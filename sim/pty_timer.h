@@ -48,7 +48,8 @@ class PtyTimer {
     bool LineClosed() const;
     // Why the timer stopped serving its line after a failure; nothing while it serves.
     std::optional<std::string> ServingError() const;
-    // Waits until some program has the device open (present) or none has (!present).
+    // Waits until the timer has seen some program open the device (present) or the last one
+    // close it (!present).
     bool WaitForHost(bool present, int timeoutMs) const;
 
   private:
