@@ -463,6 +463,12 @@ class WindowTestCase(unittest.TestCase):
         a11y.wait_find("push button", "Connect")
         return program, a11y
 
+    def close_with_key(self, program, key="Escape"):
+        """Closes the window by a key: it ends with status 0 and reports no trouble."""
+        program.keys(key)
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertEqual(toolkit_warnings(program.stderr()), [])
+
 
 # Toolkit warnings, and sanitizer reports when the program is built with them.
 TROUBLE = ("Gtk-", "Gdk-", "GLib-", "GLib-GObject-", "CRITICAL", "WARNING", "Pango-", "atk-",

@@ -57,9 +57,7 @@ class EndToEnd(guikit.WindowTestCase):
             "T?", "F?", "G?", "S?", "D?", "L?"], timeout=10)
         self.assertTrue((a11y.label_starting("Detect") or "").startswith(after_prefix))
 
-        program.keys("Escape")
-        self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+        self.close_with_key(program)
         # The simulator writes down what it read on its own time, maybe after the window ended.
         guikit.wait_for("X as the last line sent", lambda: self.simulator.sent()[-1:] == ["X"],
                         timeout=5)

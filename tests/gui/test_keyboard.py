@@ -61,9 +61,7 @@ class Keyboard(guikit.WindowTestCase):
         guikit.wait_for("Lane3 clear", lambda: not self.a11y.checked(lane3), timeout=5)
         self.program.keys("alt+t")  # "Race &Timeout" leads to its field
         self.wait_focus("text", "Race Timeout")
-        self.program.keys("Escape")
-        self.assertEqual(self.program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(self.program.stderr()), [])
+        self.close_with_key(self.program)
 
     def test_timeout_field_takes_digits_and_steps_with_up_down(self):
         self.program.keys("alt+t", "ctrl+a")
@@ -124,9 +122,7 @@ class Keyboard(guikit.WindowTestCase):
         self.program.keys("ctrl+a")
         self.program.type_text("20")
         guikit.wait_for("20 typed", lambda: self.timeout_text() == "20", timeout=5)
-        self.program.keys("Return")
-        self.assertEqual(self.program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(self.program.stderr()), [])
+        self.close_with_key(self.program, "Return")
 
 
 if __name__ == "__main__":

@@ -48,9 +48,7 @@ class PortDescription(guikit.WindowTestCase):
         guikit.wait_for("COM9 picked", lambda: self.a11y.text(field) == "COM9")
         guikit.wait_for("the device for the picked name", lambda: combo.description == device)
 
-        self.program.keys("Escape")
-        self.assertEqual(self.program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(self.program.stderr()), [])
+        self.close_with_key(self.program)
 
 
 if __name__ == "__main__":

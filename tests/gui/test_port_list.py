@@ -44,9 +44,7 @@ class PortList(guikit.WindowTestCase):
         self.close_list()
         self.assertEqual(self.a11y.text(field), "COM4")
 
-        self.program.keys("Escape")
-        self.assertEqual(self.program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(self.program.stderr()), [])
+        self.close_with_key(self.program)
 
 
 if __name__ == "__main__":

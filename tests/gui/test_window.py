@@ -28,9 +28,7 @@ class WindowOpens(guikit.WindowTestCase):
         self.assertEqual(items, sorted(items, key=str.lower))
         self.assertFalse(any(name in items for name in ("COM1", "COM4", "COM32")))
 
-        program.keys("Escape")
-        self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+        self.close_with_key(program)
 
     def test_every_control_reachable_with_role_name_and_state(self):
         program, a11y = self.start_program()
@@ -63,9 +61,7 @@ class WindowOpens(guikit.WindowTestCase):
         self.assertEqual(a11y.text(timeout), "0")
         # The bound texts start blank: the template's placeholder never shows.
         self.assertEqual(a11y.find("label", "Static"), None)
-        program.keys("Escape")
-        self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+        self.close_with_key(program)
 
 
 class LauncherFindsTheWindow(guikit.WindowTestCase):
