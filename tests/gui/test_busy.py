@@ -64,7 +64,7 @@ class BusyWhileWaiting(guikit.WindowTestCase):
 
         # The click acts once the exchange is over: the connection completed first.
         self.assertEqual(program.wait_exit(timeout=30), 0)
-        sent = self.simulator.sent()
+        sent = self.simulator.sent_ending(lambda line: line == "X")
         self.assertIn("L?", sent)
         self.assertEqual(sent[-1], "X")
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])

@@ -58,9 +58,7 @@ class EndToEnd(guikit.WindowTestCase):
         self.assertTrue((a11y.label_starting("Detect") or "").startswith(after_prefix))
 
         self.close_with_key(program)
-        # The simulator writes down what it read on its own time, maybe after the window ended.
-        guikit.wait_for("X as the last line sent", lambda: self.simulator.sent()[-1:] == ["X"],
-                        timeout=5)
+        self.simulator.sent_ending(lambda line: line == "X")
         self.assertIn("ComPort=COM9", self.config.profile())
 
         program, a11y = self.start_program()
@@ -79,9 +77,7 @@ class EndToEnd(guikit.WindowTestCase):
         guikit.wait_for("the focus on the timeout field", lambda: a11y.focused(field), timeout=5)
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
-        # The simulator writes down what it read on its own time, maybe after the window ended.
-        guikit.wait_for("X as the last line sent", lambda: self.simulator.sent()[-1:] == ["X"],
-                        timeout=5)
+        self.simulator.sent_ending(lambda line: line == "X")
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
 
 
