@@ -49,15 +49,21 @@ class WindowTest : public testing::Test {
     sim::PtyTimer& Timer() { return *timer_; }
     void StopTimer() { timer_.reset(); }  // its map entry goes with it
 
-    // Runs the application; `driver` acts in the open window, as a person would.
+    // Runs the application; `driver` acts in the open window, as a person would. A window
+    // that never opened fails the test: whatever the test checks afterwards would otherwise
+    // hold of a window nobody used.
     void RunApp(const std::function<void(CTimerConfigDlg&, HeadlessDialog&)>& driver) {
+        bool opened = false;
         backend_.SetDriver([&](HeadlessDialog& window) {
+            opened = true;
             auto* dlg = static_cast<CTimerConfigDlg*>(theApp.m_pMainWnd);
             ASSERT_NE(dlg, nullptr);
             dlg->m_systemView = systemView_;
             driver(*dlg, window);
         });
         EXPECT_FALSE(theApp.InitInstance());
+        backend_.SetDriver(nullptr);  // it refers to this call's locals
+        EXPECT_TRUE(opened) << "the window never opened";
     }
 
     // Types the port name and clicks Connect.

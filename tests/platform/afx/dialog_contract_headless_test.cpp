@@ -48,12 +48,15 @@ TEST_P(HeadlessContract, KeepsTheContract) {
     RecordingSink program;
     std::unique_ptr<afx::DialogPeer> window =
         backend.CreateDialogPeer(ContractDialog(c.defaultButton), program);
+    bool opened = false;
     backend.SetDriver([&](HeadlessDialog& open) {
+        opened = true;
         HeadlessHand hand(open);
         PlayCase(c, open, program, hand);
         open.EndModal(0);
     });
     window->RunModal();
+    EXPECT_TRUE(opened) << "the dialog never opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeadlessContract, ::testing::ValuesIn(ContractCases()),

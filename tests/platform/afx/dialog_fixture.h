@@ -17,9 +17,18 @@ using afx::headless::HeadlessDialog;
 
 class DialogFixture : public ::testing::Test {
   protected:
+    // Runs the dialog modally with `driver` at the keyboard; a dialog that never opened, so
+    // that the driver never ran, fails the test.
     int Run(std::function<void(HeadlessDialog&)> driver) {
-        backend_.SetDriver(std::move(driver));
-        return dlg_.DoModal();
+        bool opened = false;
+        backend_.SetDriver([&](HeadlessDialog& dialog) {
+            opened = true;
+            driver(dialog);
+        });
+        const int result = dlg_.DoModal();
+        backend_.SetDriver(nullptr);  // it refers to this call's locals
+        EXPECT_TRUE(opened) << "the dialog never opened";
+        return result;
     }
 
     test_support::ScopedConfigHome home_;

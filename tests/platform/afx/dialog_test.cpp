@@ -166,7 +166,8 @@ TEST_F(DialogFixture, EndingInsideInitSkipsTheDriver) {
         return TRUE;
     };
     bool driven = false;
-    EXPECT_EQ(Run([&](HeadlessDialog&) { driven = true; }), 77);
+    backend_.SetDriver([&](HeadlessDialog&) { driven = true; });  // not Run: it must not open
+    EXPECT_EQ(dlg_.DoModal(), 77);
     EXPECT_FALSE(driven);
     EXPECT_EQ(dlg_.destroyCalls, 1);
 }
