@@ -149,7 +149,8 @@ Sets up a six-lane race timer over a serial line from a shell, as the Zelvora wi
 
 Commands:
   ports                          the ports the window would list, one a line:
-                                 name, device, description
+                                 name, device, and for a USB adapter its maker,
+                                 product, serial number and by-id name
   show                           connect, read the version and all six settings, print them
   set timeout N                  N in 0..255 (seconds; 0 disables the race timeout)
   set finish high|low            finish detected on pin high (F1) or low (F0)

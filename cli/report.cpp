@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace cli {
@@ -48,11 +49,24 @@ std::string JsonLanes(const std::optional<timerlink::LaneValues>& lanes) {
     return json + "]";
 }
 
+// A text, or null when there is none.
+std::string JsonText(std::string_view text) {
+    return text.empty() ? "null" : JsonString(text);
+}
+
+// "port" and the members that describe it, as the port box's tooltip does.
+std::string JsonPort(const std::string& port, const timerlink::PortDescription& d) {
+    return "\"port\": " + JsonString(port) + ", \"device\": " + JsonText(d.device) +
+           ", \"manufacturer\": " + JsonText(d.identity.manufacturer) +
+           ", \"product\": " + JsonText(d.identity.product) +
+           ", \"serial\": " + JsonText(d.identity.serial) +
+           ", \"by_id\": " + JsonText(d.identity.stableName);
+}
+
 void PrintJson(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
-    out << "{\"port\": " << JsonString(r.port) << ", \"device\": " << JsonString(r.device)
-        << ", \"version\": [" << JsonString(r.version[0].Text()) << ", "
-        << JsonString(r.version[1].Text())
+    out << "{" << JsonPort(r.port, r.description) << ", \"version\": ["
+        << JsonString(r.version[0].Text()) << ", " << JsonString(r.version[1].Text())
         << "], \"setup_confirmed\": " << (r.setupConfirmed ? "true" : "false")
         << ", \"timeout\": " << (s.timeout ? std::to_string(*s.timeout) : "null")
         << ", \"finish\": " << JsonMode(Mode::Finish, s.finish)
@@ -67,7 +81,11 @@ void PrintText(std::ostream& out, const TimerReport& r) {
     const auto line = [&](const char* label, std::string_view value) {
         out << label << value << '\n';
     };
-    line("Port:           ", r.port + " (" + r.device + ")");
+    // The port's name and its device, then what else the tooltip tells, one line each.
+    const std::vector<std::string> described = r.description.Lines();
+    line("Port:           ",
+         r.port + " (" + (described.empty() ? "no device" : described.front()) + ")");
+    for (size_t i = 1; i < described.size(); ++i) line("                ", described[i]);
     line("Version:        ", r.version[0].Text());
     line("                ", r.version[1].Text());
     line("Setup mode:     ", r.setupConfirmed ? "confirmed" : "not confirmed");
@@ -103,23 +121,28 @@ void PrintSettings(std::ostream& out, const TimerReport& report, bool json) {
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json) {
     if (json) {
         out << '[';
-        for (size_t i = 0; i < ports.size(); ++i) {
-            out << (i == 0 ? "" : ", ") << "{\"port\": " << JsonString(ports[i].port)
-                << ", \"device\": " << JsonString(ports[i].device)
-                << ", \"description\": " << JsonString(ports[i].description) << '}';
-        }
+        for (size_t i = 0; i < ports.size(); ++i)
+            out << (i == 0 ? "" : ", ") << '{' << JsonPort(ports[i].port, ports[i].description)
+                << '}';
         out << "]\n";
         return;
     }
-    size_t nameWidth = 0;
-    size_t deviceWidth = 0;
+    // Columns: the name, the device, the maker line and the stable name, as far as known.
+    std::vector<std::array<std::string, 4>> rows;
+    std::array<size_t, 4> widths{};
     for (const PortEntry& entry : ports) {
-        nameWidth = std::max(nameWidth, entry.port.size());
-        deviceWidth = std::max(deviceWidth, entry.device.size());
+        const timerlink::PortDescription& d = entry.description;
+        rows.push_back({entry.port, d.Present() ? d.device : "no device", d.MakerLine(),
+                        d.identity.stableName});
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], rows.back()[i].size());
     }
-    for (const PortEntry& entry : ports) {
-        out << entry.port << std::string(nameWidth - entry.port.size() + 2, ' ') << entry.device
-            << std::string(deviceWidth - entry.device.size() + 2, ' ') << entry.description << '\n';
+    for (const auto& row : rows) {
+        std::string text;
+        for (size_t i = 0; i < row.size(); ++i)
+            text += row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
+        text.erase(text.find_last_not_of(' ') + 1);
+        out << text << '\n';
     }
 }
 

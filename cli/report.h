@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "link/port_description.h"
 #include "link/timer_session.h"
 
 namespace cli {
 
 struct TimerReport {
     std::string port;
-    std::string device;
+    timerlink::PortDescription description;  // as it was when the port was opened
     CString version[2];
     bool setupConfirmed = false;
     timerlink::TimerSettings settings;
@@ -20,8 +21,7 @@ struct TimerReport {
 
 struct PortEntry {
     std::string port;
-    std::string device;
-    std::string description;
+    timerlink::PortDescription description;
 };
 
 void PrintSettings(std::ostream& out, const TimerReport& report, bool json);

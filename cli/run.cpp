@@ -6,10 +6,10 @@
 
 #include "cli/report.h"
 #include "link/cause_finder.h"
+#include "link/port_description.h"
 #include "link/serial_line.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
-#include "platform/comm/port_map.h"
 #include "program_info/program_info.h"
 
 namespace cli {
@@ -21,25 +21,6 @@ using timerlink::Mode;
 std::string StoredPort() {
     const auto store = afx::ProfileStorePath("Tavrick", "zelvora");
     return afx::ReadProfileValue(store, "Settings", "ComPort").value_or("");
-}
-
-std::string DeviceOf(const std::string& port) {
-    return comm::ResolvePortName(port).value_or("no device");
-}
-
-std::string DescriptionOf(const std::string& device) {
-    struct Kind {
-        const char* prefix;
-        const char* description;
-    };
-    static const Kind kKinds[] = {
-        {"/dev/ttyS", "built-in serial port"},      {"/dev/ttyUSB", "USB serial adapter"},
-        {"/dev/ttyACM", "USB modem-class adapter"}, {"/dev/ttyAMA", "board UART"},
-        {"/dev/pts/", "pseudo-terminal"},
-    };
-    for (const Kind& kind : kKinds)
-        if (device.rfind(kind.prefix, 0) == 0) return kind.description;
-    return "serial device";
 }
 
 // The window's texts use CR LF between lines; a terminal wants LF alone.
@@ -54,8 +35,7 @@ int ListPorts(const Arguments& arguments, std::ostream& out) {
     std::vector<PortEntry> ports;
     for (const CString& name : timerlink::DiscoverPorts()) {
         const std::string port(name.Text());
-        const std::string device = DeviceOf(port);
-        ports.push_back({port, device, DescriptionOf(device)});
+        ports.push_back({port, timerlink::DescribePortName(port)});
     }
     // In the order of the window's port box, which sorts its entries as text.
     std::sort(ports.begin(), ports.end(),
@@ -104,8 +84,8 @@ class TimerRun {
             case timerlink::OpenResult::Opened:
                 break;
         }
-        // Named now: a line that is lost later may take its device with it.
-        device_ = DeviceOf(port_);
+        // Described now: a line that is lost later may take its device with it.
+        description_ = timerlink::DescribePortName(port_);
         // Whatever refuses line settings is no serial port: not one byte is written to it.
         if (!timerlink::ConfigurePort(handle)) {
             CloseHandle(handle);
@@ -142,7 +122,7 @@ class TimerRun {
             }
         }
 
-        TimerReport report{port_, device_, {}, session.SetupConfirmed(), {}};
+        TimerReport report{port_, description_, {}, session.SetupConfirmed(), {}};
         report.version[0] = session.VersionFirstLine();
         report.version[1] = session.VersionSecondLine();
         report.settings = session.ReadSettings();
@@ -167,10 +147,14 @@ class TimerRun {
         if (!cause.IsEmpty()) Say(err_, cause.Text());
     }
 
+    std::string Device() const {
+        return description_.Present() ? description_.device : "no device";
+    }
+
     // Whether the conversation has to end here: the line was lost, or the run was stopped.
     int Ended(const timerlink::TimerSession& session) {
         if (session.Lost()) {
-            Say(err_, "The connection to " + port_ + " (" + device_ + ") was lost.");
+            Say(err_, "The connection to " + port_ + " (" + Device() + ") was lost.");
             return kLineLost;
         }
         return session.Stopped() ? kStopped : kDone;
@@ -178,7 +162,7 @@ class TimerRun {
 
     const Arguments& arguments_;
     std::string port_;
-    std::string device_;
+    timerlink::PortDescription description_;
     std::ostream& out_;
     std::ostream& err_;
     const std::function<bool()>& stop_;

@@ -1,11 +1,9 @@
 #include "link/port_description.h"
 
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 #include "platform/comm/comm.h"
-#include "platform/comm/device_identity.h"
 #include "platform/comm/system_roots.h"
 
 namespace timerlink {
@@ -13,8 +11,9 @@ namespace {
 
 constexpr DWORD kMaxDevicePath = 4096 + 2;  // a path and the two NULs that end the list
 
-// "FTDI FT232R USB UART, serial number A50285BI", or as much of it as the device tells.
-std::string MakerLine(const comm::DeviceIdentity& identity) {
+}  // namespace
+
+std::string PortDescription::MakerLine() const {
     std::string line = identity.manufacturer;
     if (!identity.product.empty()) line += (line.empty() ? "" : " ") + identity.product;
     if (!identity.serial.empty())
@@ -22,21 +21,33 @@ std::string MakerLine(const comm::DeviceIdentity& identity) {
     return line;
 }
 
-}  // namespace
+std::vector<std::string> PortDescription::Lines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : {device, MakerLine(), identity.stableName})
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+PortDescription DescribePortName(const std::string& portName) {
+    PortDescription description;
+    char device[kMaxDevicePath] = {};
+    if (portName.empty() || QueryDosDeviceA(portName.c_str(), device, sizeof(device)) == 0)
+        return description;
+    // A path through a link (/dev/serial/by-id/..., a port map entry) is shown as the device
+    // it reaches.
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(device, ec);
+    description.device = ec ? std::string(device) : real.string();
+    description.identity = comm::IdentifyDevice(device, comm::CurrentSystemRoots());
+    return description;
+}
 
 CString DescribePort(const CString& portName) {
     if (portName.IsEmpty()) return CString();
-    char device[kMaxDevicePath] = {};
-    if (QueryDosDeviceA(portName, device, sizeof(device)) == 0) return CString("no device");
-
-    // A typed path through a link (/dev/serial/by-id/...) is shown as the device it reaches.
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(device, ec);
-    std::string text = ec ? std::string(device) : real.string();
-    const comm::DeviceIdentity identity = comm::IdentifyDevice(device, comm::CurrentSystemRoots());
-    for (const std::string& line : {MakerLine(identity), identity.stableName}) {
-        if (!line.empty()) text += "\n" + line;
-    }
+    const PortDescription description = DescribePortName(std::string(portName.Text()));
+    if (!description.Present()) return CString("no device");
+    std::string text;
+    for (const std::string& line : description.Lines()) text += (text.empty() ? "" : "\n") + line;
     return CString(text);
 }
 

@@ -96,11 +96,14 @@ TEST_F(CliAgainstTimer, ShowAsJsonIsOneObject) {
     StartTimer(options);
     const CliResult result = RunCli({"--json", "--port", "COM9", "show"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
-                              "\", \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", \"FIRMWARE 2.07 "
-                              "(SIMULATED)\"], \"setup_confirmed\": true, \"timeout\": 20, "
-                              "\"finish\": \"high\", \"gate\": \"closed-on\", \"segment\": "
-                              "\"low\", \"digit\": \"high\", \"lanes\": [1, 2, 3, 4]}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+            "\", \"manufacturer\": null, \"product\": null, \"serial\": "
+            "null, \"by_id\": null, \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", \"FIRMWARE 2.07 "
+            "(SIMULATED)\"], \"setup_confirmed\": true, \"timeout\": 20, "
+            "\"finish\": \"high\", \"gate\": \"closed-on\", \"segment\": "
+            "\"low\", \"digit\": \"high\", \"lanes\": [1, 2, 3, 4]}\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
@@ -396,13 +399,14 @@ TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
     StartTimer();
     const CliResult text = RunCli({"ports"});
     EXPECT_EQ(text.status, 0);
-    const std::regex entry("(^|\n)COM9 +" + timer_->DevicePath() + " +pseudo-terminal\n");
+    const std::regex entry("(^|\n)COM9 +" + timer_->DevicePath() + "\n");
     EXPECT_TRUE(std::regex_search(text.out, entry)) << text.out;
     const CliResult json = RunCli({"ports", "--json"});
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.front(), '[');
     EXPECT_NE(json.out.find("{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
-                            "\", \"description\": \"pseudo-terminal\"}"),
+                            "\", \"manufacturer\": null, \"product\": null, \"serial\": null, "
+                            "\"by_id\": null}"),
               std::string::npos)
         << json.out;
     EXPECT_EQ(WireAfterTheEnd(), "");

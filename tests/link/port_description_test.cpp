@@ -5,16 +5,14 @@
 #include "link/port_description.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/comm/system_roots.h"
 #include "tests/support/config_home.h"
+#include "tests/support/fake_device_trees.h"
 #include "tests/support/pty_pair.h"
 
 namespace {
@@ -25,48 +23,7 @@ using test_support::ScopedConfigHome;
 
 constexpr char kByIdName[] = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
 
-// Fake sys/ and dev/ beneath one folder, in use by the serial calls while the object lives.
-class FakeTrees {
-  public:
-    FakeTrees(fs::path root, std::string device)
-        : root_(std::move(root)), device_(std::move(device)) {
-        fs::create_directories(root_ / "sys" / "dev" / "char");
-        fs::create_directories(root_ / "dev");
-        comm::SystemRoots roots;
-        roots.sys = root_ / "sys";
-        roots.dev = root_ / "dev";
-        previous_ = comm::UseSystemRoots(roots);
-    }
-    ~FakeTrees() { comm::UseSystemRoots(previous_); }
-    FakeTrees(const FakeTrees&) = delete;
-    FakeTrees& operator=(const FakeTrees&) = delete;
-
-    // The device as the kernel lists it: `terminal` is its folder beneath sys/devices, and
-    // `usbDevice` (a parent of it) gets the descriptor attributes given, name by value.
-    void Terminal(const std::string& terminal, const std::string& usbDevice,
-                  const std::vector<std::pair<std::string, std::string>>& attributes) const {
-        const fs::path folder = root_ / "sys" / "devices" / terminal;
-        fs::create_directories(folder);
-        for (const auto& [name, value] : attributes)
-            std::ofstream(root_ / "sys" / "devices" / usbDevice / name) << value << '\n';
-        struct stat info {};
-        ASSERT_EQ(::stat(device_.c_str(), &info), 0);
-        fs::create_symlink(folder, root_ / "sys" / "dev" / "char" /
-                                       (std::to_string(major(info.st_rdev)) + ":" +
-                                        std::to_string(minor(info.st_rdev))));
-    }
-
-    // A link udev would make under dev/serial/by-id.
-    void StableLink(const std::string& name, const fs::path& target) const {
-        fs::create_directories(root_ / "dev" / "serial" / "by-id");
-        fs::create_symlink(target, root_ / "dev" / "serial" / "by-id" / name);
-    }
-
-  private:
-    fs::path root_;
-    std::string device_;
-    comm::SystemRoots previous_;
-};
+using FakeTrees = test_support::FakeDeviceTrees;
 
 struct DescriptionCase {
     const char* label;
@@ -151,6 +108,23 @@ TEST(PortDescriptionOfNames, ATypedPathThroughALinkShowsTheDeviceItReaches) {
     const std::string typed = "/dev/fd/" + std::to_string(line.SlaveFd());
     EXPECT_EQ(std::string(timerlink::DescribePort(typed.c_str()).Text()),
               fs::canonical(line.SlavePath()).string());
+}
+
+// A name pinned to an adapter through udev's stable name, as the port map's own example does
+// it: the device that name reaches and all the adapter tells.
+TEST(PortDescriptionOfNames, ANameThroughAByIdLinkIsDescribedAsTheAdapterItLeadsTo) {
+    ScopedConfigHome home;
+    home.MaskSerialConsolePorts();
+    PtyPair line;
+    const FakeTrees trees(home.Path() / "root", line.SlavePath());
+    trees.Terminal(kConverterTerminal, kConverter, kFtdi);
+    home.MapPort("COM5", trees.StableLink(kByIdName, line.SlavePath()));
+    const timerlink::PortDescription description = timerlink::DescribePortName("COM5");
+    EXPECT_EQ(description.device, fs::canonical(line.SlavePath()).string());
+    EXPECT_EQ(description.Lines(),
+              (std::vector<std::string>{description.device,
+                                        "FTDI FT232R USB UART, serial number A50285BI",
+                                        std::string("/dev/serial/by-id/") + kByIdName}));
 }
 
 TEST(PortDescriptionOfNames, NamesLeadingNowhereSayNoDeviceAndAnEmptyBoxSaysNothing) {
