@@ -1,7 +1,6 @@
 #include "sim/command_line.h"
 
 #include "platform/basics/number_text.h"
-
 #include "program_info/option_reader.h"
 
 namespace sim {
@@ -24,6 +23,7 @@ enum Option {
     kCloseAfter,
     kCut,
     kTrickle,
+    kSocket,
 };
 
 const option kLongOptions[] = {
@@ -43,6 +43,7 @@ const option kLongOptions[] = {
     {"close-after", required_argument, nullptr, kCloseAfter},
     {"cut", required_argument, nullptr, kCut},
     {"trickle", required_argument, nullptr, kTrickle},
+    {"socket", required_argument, nullptr, kSocket},
 };
 
 bool ParseCount(const char* text, int& value) {
@@ -60,14 +61,18 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
     Options& options = line.options;
     Quirks& quirks = options.quirks;
     int count = 0;
-    const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
-                            code == kCloseAfter || code == kTrickle;
+    const bool needsCount =
+        code == kLinesBeforeSetup || code == kStopAfter || code == kCloseAfter || code == kTrickle;
     if (needsCount && !ParseCount(value, count)) {
         return std::string("not a count: ") + value;
     }
     switch (code) {
         case kPort:
             line.portName = value;
+            line.portGiven = true;
+            break;
+        case kSocket:
+            line.socketPath = value;
             break;
         case kReplace:
             line.replaceEntry = true;
@@ -134,6 +139,8 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
     }
     if (read.operands < argc) {
         line.error = std::string("unexpected argument '") + argv[read.operands] + "'";
+    } else if (!line.socketPath.empty() && (line.portGiven || line.replaceEntry)) {
+        line.error = "--socket publishes no port name: it takes neither --port nor --replace";
     } else if (!IsComName(line.portName)) {
         line.error = "not a port name: " + line.portName;
     }
@@ -152,6 +159,9 @@ Line:
   --fast                   do not hold the line to 9600 baud
   --state FILE             keep the settings in FILE across runs
   --transcript FILE        log every byte in and out with a timestamp in microseconds
+  --socket PATH            serve on the unix socket at PATH (a serial adapter's far
+                           end, such as a virtual machine's) instead of a terminal;
+                           prints PATH when connected and ends when the socket closes
 Misbehaviours:
   --silent                 never answer
   --silent-to-version      no answer to "V"; "X" still answers

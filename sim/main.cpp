@@ -1,5 +1,7 @@
-// zelvora-sim: a race timer at the far end of a pseudo-terminal, for trying the program
-// without hardware.
+// zelvora-sim: a race timer at the far end of a pseudo-terminal (or of a serial adapter's
+// socket), for trying the program without hardware.
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,10 +12,32 @@
 #include "program_info/program_info.h"
 #include "sim/command_line.h"
 #include "sim/pty_timer.h"
+#include "sim/socket_timer.h"
 
 namespace {
 constexpr const char* kProgram = "zelvora-sim";
+
+// The timer on a socket publishes no port name; the socket's far end going away ends the
+// simulator as a hang-up would.
+int ServeSocket(const sim::CommandLine& line, const sigset_t& stopSignals) {
+    try {
+        const std::string& path = line.socketPath;
+        sim::SocketTimer timer(path, line.options, [&path](const std::string& why) {
+            std::cerr << kProgram << ": " << path << ": " << why << "\n";
+            kill(getpid(), SIGHUP);
+        });
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+        int received = 0;
+        sigwait(&stopSignals, &received);
+    } catch (const std::exception& error) {
+        std::cerr << kProgram << ": " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     const sim::CommandLine line = sim::ParseCommandLine(argc, argv);
@@ -39,6 +63,7 @@ int main(int argc, char* argv[]) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    if (!line.socketPath.empty()) return ServeSocket(line, stopSignals);
 
     // Looked at before anything is made (a transcript file, say), and again when publishing.
     const auto refuse = [&](const std::string& why) {
@@ -47,8 +72,7 @@ int main(int argc, char* argv[]) {
                      "with --replace.\n";
         return 1;
     };
-    if (const auto directory = basics::PortMapDirectory();
-        directory && !line.replaceEntry) {
+    if (const auto directory = basics::PortMapDirectory(); directory && !line.replaceEntry) {
         const std::string why = sim::WhyEntryIsTaken(*directory / line.portName);
         if (!why.empty()) return refuse(why);
     }

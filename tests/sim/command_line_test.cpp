@@ -76,6 +76,15 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_EQ(q.closeAfter, 5);
     EXPECT_EQ(q.cutReply, (std::set<std::string>{"T?"}));
     EXPECT_EQ(q.byteDelayMs, 150);
+    EXPECT_EQ(line.socketPath, "");
+}
+
+TEST(CommandLineTest, ASocketTakesThePlaceOfTheTerminal) {
+    const CommandLine line = Parse({"--socket", "/run/vm/adapter.sock", "--state", "/tmp/s"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.socketPath, "/run/vm/adapter.sock");
+    EXPECT_TRUE(line.options.paced);
+    EXPECT_EQ(line.options.stateFile, "/tmp/s");
 }
 
 TEST(CommandLineTest, HelpAndVersionAreRecognised) {
@@ -91,14 +100,16 @@ TEST_P(BadCommandLineTest, IsRefusedWithAReason) {
     EXPECT_NE(Parse(GetParam()).error, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, BadCommandLineTest,
-                         testing::Values(std::vector<std::string>{"--stop-after", "x"},
-                                         std::vector<std::string>{"--close-after", "-1"},
-                                         std::vector<std::string>{"--trickle", "5ms"},
-                                         std::vector<std::string>{"--port", "../COM9"},
-                                         std::vector<std::string>{"--port"},
-                                         std::vector<std::string>{"--bogus"},
-                                         std::vector<std::string>{"stray"}));
+INSTANTIATE_TEST_SUITE_P(
+    Refused, BadCommandLineTest,
+    testing::Values(std::vector<std::string>{"--stop-after", "x"},
+                    std::vector<std::string>{"--close-after", "-1"},
+                    std::vector<std::string>{"--trickle", "5ms"},
+                    std::vector<std::string>{"--port", "../COM9"},
+                    std::vector<std::string>{"--socket", "/s", "--port", "COM9"},
+                    std::vector<std::string>{"--socket", "/s", "--replace"},
+                    std::vector<std::string>{"--port"}, std::vector<std::string>{"--bogus"},
+                    std::vector<std::string>{"stray"}));
 
 }  // namespace
 }  // namespace sim_test

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/comm/port_map.h"
+#include "tests/sim/adapter_socket.h"
 #include "tests/sim/host_port.h"
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"
@@ -294,6 +295,27 @@ TEST_F(SimProcessTest, ARunningSimulatorKeepsItsNameFromASecondOne) {
     EXPECT_EQ(fs::read_symlink(MapEntry("COM9")), held);
     HostPort port("COM9");
     EXPECT_EQ(port.Send("F?"), "F1");
+}
+
+// On a socket the simulator publishes no name; it serves the adapter that listens there and
+// ends by itself, as on a hang-up, once the adapter goes away.
+TEST_F(SimProcessTest, OnASocketServesTheAdapterUntilItGoesAway) {
+    sim_test::AdapterSocket adapter(home_.Path() / "adapter.sock");
+    std::string answer;
+    std::thread adapterSide([&] {
+        adapter.Accept();
+        adapter.Send("V");
+        answer = adapter.Receive(55);
+        adapter.Hangup();
+    });
+    const sim_test::FinishedRun run =
+        sim_test::RunToEnd({"--socket", adapter.Path().string(), "--fast"});
+    adapterSide.join();
+    EXPECT_EQ(answer, "ZELVORA TIMER ZT-6 SIXLANE\r\nFIRMWARE 2.07 (SIMULATED)\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errorOutput,
+              "zelvora-sim: " + adapter.Path().string() + ": the far end closed the socket\n");
+    EXPECT_FALSE(fs::exists(MapEntry("COM9")));
 }
 
 }  // namespace
