@@ -159,9 +159,8 @@ Line:
   --fast                   do not hold the line to 9600 baud
   --state FILE             keep the settings in FILE across runs
   --transcript FILE        log every byte in and out with a timestamp in microseconds
-  --socket PATH            serve on the unix socket at PATH (a serial adapter's far
-                           end, such as a virtual machine's) instead of a terminal;
-                           prints PATH when connected and ends when the socket closes
+  --socket PATH            serve on the unix socket at PATH instead of a terminal
+                           (a serial adapter's far end); ends when it closes
 Misbehaviours:
   --silent                 never answer
   --silent-to-version      no answer to "V"; "X" still answers
