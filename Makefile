@@ -3,7 +3,7 @@ BUILD := build
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure test demo asan fuzz bench install package clean
+.PHONY: all deps configure test demo asan fuzz bench hwtest install package clean
 
 all: configure
 	cmake --build --preset default -j 2 --target programs
@@ -30,6 +30,12 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j 2
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz
+
+# zelvora-cli against the real kernel driver of an emulated USB serial adapter, under QEMU.
+hwtest: configure
+	@tools/install-deps --hwtest
+	cmake --build --preset default -j 2 --target programs
+	@tools/hwtest $(BUILD)
 
 bench: configure
 	cmake --build --preset default -j 2
