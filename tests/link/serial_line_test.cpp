@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -75,37 +76,42 @@ TEST_F(SerialLine, OnlyTheFirstLineIsReadAndTheRestWaits) {
     EXPECT_STREQ(timerlink::ReadLine(port_), "G0");
 }
 
-TEST_F(SerialLine, SilenceAfterPartialBytesAbandonsTheLineAndLateBytesStartTheNext) {
+// The two limits on a real line, with bounds loose enough for a loaded machine; where each
+// edge lies is played on a clock of the test's own in line_reader_test.cpp.
+TEST_F(SerialLine, SilenceAfterPartialBytesAbandonsTheLineAfterTheByteLimit) {
     line_.Send("F1");
     const auto start = std::chrono::steady_clock::now();
     const timerlink::ReplyLine reply = timerlink::ReadReplyLine(port_);
     EXPECT_STREQ(reply.text, "");
     EXPECT_EQ(reply.end, timerlink::LineEnd::Silent);
     const auto waited = std::chrono::steady_clock::now() - start;
-    // The read limit is 2 s per byte; the line is given up after one silent read.
+    // The read limit is 2 s per byte; the line is given up after one silent read, well
+    // before the line's own bound.
     EXPECT_GE(waited, 1900ms);
+    EXPECT_LT(waited, 3900ms);
     line_.Send("0\n");
     EXPECT_STREQ(timerlink::ReadLine(port_), "0");
 }
 
-TEST_F(SerialLine, TricklingLineEndsAfterFourSecondsAndLateBytesStartTheNextReply) {
-    // Every gap is well inside the 2 s limit per byte, so only the line's overall bound ends it.
-    const auto start = std::chrono::steady_clock::now();
+TEST_F(SerialLine, TricklingLineEndsAtTheLineBound) {
+    // A byte each half second, far inside the 2 s limit per byte, until the read is over:
+    // only the line's overall bound of 4 s can end it.
+    std::atomic<bool> readOver = false;
     std::thread peer([&] {
-        for (const auto& [at, bytes] : {std::pair{200ms, "A"}, std::pair{1700ms, "B"},
-                                        std::pair{3200ms, "C"}, std::pair{5000ms, "D\n"}}) {
-            std::this_thread::sleep_until(start + at);
-            line_.Send(bytes);
+        while (!readOver) {
+            line_.Send("A");
+            std::this_thread::sleep_for(500ms);
         }
     });
+    const auto start = std::chrono::steady_clock::now();
     const timerlink::ReplyLine reply = timerlink::ReadReplyLine(port_);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    readOver = true;
+    peer.join();
     EXPECT_STREQ(reply.text, "");
     EXPECT_EQ(reply.end, timerlink::LineEnd::TooSlow);
-    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 3900ms);
-    EXPECT_LT(waited, 5000ms);  // before the peer sent its last bytes
-    EXPECT_STREQ(timerlink::ReadLine(port_), "D");
-    peer.join();
+    EXPECT_LT(waited, 5900ms);  // the bound, not a further byte limit, ended it
 }
 
 TEST_F(SerialLine, VanishedDeviceEndsTheReadEmptyAndSaysTheLineIsLost) {
@@ -117,8 +123,8 @@ TEST_F(SerialLine, VanishedDeviceEndsTheReadEmptyAndSaysTheLineIsLost) {
     EXPECT_EQ(reply.end, timerlink::LineEnd::Lost);
     EXPECT_EQ(timerlink::SendForReply(port_, "T?").end, timerlink::LineEnd::Lost);
     EXPECT_FALSE(timerlink::WriteCommand(port_, "X"));
-    // The kernel said so at once: no read limit was waited out.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // The kernel said so at once: no read limit (2 s) was waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
 }
 
 TEST_F(SerialLine, CompleteAndOverlongLinesSayHowTheyEnded) {
