@@ -47,7 +47,7 @@ const afx::DialogTemplate kDialog102{
         {IDC_FINISH_TEXT, ControlKind::StaticText, "Static", 17, 145, 287, 12, 0},
         {IDC_CHANGE_FINISH_MODE, ControlKind::PushButton, "Change Finish Line Mode", 111, 159, 98,
          14, kButton},
-        {IDC_STATIC, ControlKind::StaticText, "Acive &Lanes:", 17, 182, 42, 8, 0},
+        {IDC_STATIC, ControlKind::StaticText, "Active &Lanes:", 17, 182, 42, 8, 0},
         {IDC_LANE1 + 0, ControlKind::CheckBox, "Lane&1", 17, 192, 36, 10, kLaneBox},
         {IDC_LANE1 + 1, ControlKind::CheckBox, "Lane&2", 66, 192, 36, 10, kLaneBox},
         {IDC_LANE1 + 2, ControlKind::CheckBox, "Lane&3", 115, 192, 36, 10, kLaneBox},

@@ -51,7 +51,7 @@ class Keyboard(guikit.WindowTestCase):
     def test_mnemonics_focus_and_toggle(self):
         lane1 = self.a11y.find("check box", "Lane1")
         lane3 = self.a11y.find("check box", "Lane3")
-        self.program.keys("alt+l")  # "Acive &Lanes:" leads to the first lane box
+        self.program.keys("alt+l")  # "Active &Lanes:" leads to the first lane box
         self.wait_focus("check box", "Lane1")
         self.assertFalse(self.a11y.checked(lane1))
         self.program.keys("alt+3")  # "Lane&3" ticks its box, once

@@ -49,7 +49,7 @@ class WindowOpens(guikit.WindowTestCase):
             ("check box", "Lane1"): True,
             ("check box", "Lane6"): True,
             ("text", "Race Timeout"): True,
-            ("label", "Acive Lanes:"): True,
+            ("label", "Active Lanes:"): True,
             ("label", "Version 1.23"): True,
         }
         for (role, name), enabled in expected.items():
