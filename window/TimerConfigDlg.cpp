@@ -63,6 +63,22 @@ BOOL CTimerConfigDlg::OnInitDialog() {
     return TRUE;
 }
 
+// Enter in a field does what the button beside it does: a timeout typed and confirmed with
+// Enter is sent, and a port name typed and confirmed connects. Closing the window there would
+// drop what was just typed. While connected, Enter in the port box has nothing to do. Enter
+// anywhere else reads the fields and closes the window, as a dialog's OK does.
+void CTimerConfigDlg::OnOK() {
+    const CWnd* pFocus = GetFocus();
+    const int nFocusID = pFocus != nullptr ? pFocus->GetDlgCtrlID() : 0;
+    if (nFocusID == IDC_RACE_TIMEOUT && m_btnSetTimeout.IsWindowEnabled()) {
+        OnSetTimeout();
+    } else if (nFocusID == IDC_PORT) {
+        if (m_btnConnect.IsWindowEnabled()) OnConnect();
+    } else {
+        CDialog::OnOK();
+    }
+}
+
 timerlink::LaneFields CTimerConfigDlg::LaneFields() {
     return {&m_bLane1, &m_bLane2, &m_bLane3, &m_bLane4, &m_bLane5, &m_bLane6};
 }

@@ -58,6 +58,7 @@ class CTimerConfigDlg : public CDialog {
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
 
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();

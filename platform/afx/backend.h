@@ -53,6 +53,8 @@ class DialogPeer {
     virtual void EnableControl(int id, bool enable) = 0;
     virtual bool IsControlEnabled(int id) const = 0;
     virtual void FocusControl(int id) = 0;
+    // The number of the control that has the keyboard focus, 0 when none does.
+    virtual int FocusedControl() const = 0;
     virtual void SelectAllText(int id) = 0;
     // The text a control shows as its tooltip and gives screen readers as its description;
     // an empty text removes both.

@@ -57,6 +57,8 @@ class CDialog : public CWnd, private afx::DialogSink {
 
     // A handle on one of the open dialog's controls; owned by the dialog.
     CWnd* GetDlgItem(int nID);
+    // The control of this dialog that has the keyboard focus, or nullptr when none has.
+    CWnd* GetFocus();
 
     // The window of an open dialog, for the framework and for tests.
     afx::DialogPeer* Peer() const { return peer_; }

@@ -9,3 +9,9 @@ CWnd* CDialog::GetDlgItem(int nID) {
     item->Attach(Peer(), nID);
     return item.get();
 }
+
+CWnd* CDialog::GetFocus() {
+    if (Peer() == nullptr) return nullptr;
+    const int id = Peer()->FocusedControl();
+    return id != 0 ? GetDlgItem(id) : nullptr;
+}

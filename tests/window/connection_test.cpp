@@ -91,8 +91,8 @@ TEST_F(Connection, ClosingWhileConnectedReleasesTheTimer) {
     StartTimer();
     RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
         Connect(window);
-        window.Type(IDC_RACE_TIMEOUT, "20");
-        window.PressEnter();  // OK: the timeout is read, not sent
+        window.Tick(IDC_LANE1, true);
+        window.PressEnter();  // OK: the fields are read, nothing is sent
         EXPECT_TRUE(window.Ended());
     });
     EXPECT_TRUE(Timer().WaitForReceived(strlen(kConnectBytes) + 1, 2000));

@@ -116,6 +116,7 @@ class HeadlessDialog : public DialogPeer {
     void EnableControl(int id, bool enable) override;
     bool IsControlEnabled(int id) const override;
     void FocusControl(int id) override;
+    int FocusedControl() const override { return Focus(); }
     void SelectAllText(int id) override;
     void SetControlDescription(int id, const std::string& text) override;
     int ComboAddString(int id, const std::string& text) override;

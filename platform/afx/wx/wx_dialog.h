@@ -53,6 +53,7 @@ class WxDialog : public DialogPeer {
     void EnableControl(int id, bool enable) override;
     bool IsControlEnabled(int id) const override;
     void FocusControl(int id) override;
+    int FocusedControl() const override;
     void SelectAllText(int id) override;
     void SetControlDescription(int id, const std::string& text) override;
     int ComboAddString(int id, const std::string& text) override;

@@ -159,6 +159,11 @@ void WxDialog::FocusControl(int id) {
     if (Control* control = Find(id); control && control->window) control->window->SetFocus();
 }
 
+int WxDialog::FocusedControl() const {
+    const int index = FocusIndex();
+    return index >= 0 ? controls_[static_cast<std::size_t>(index)]->tmpl->id : 0;
+}
+
 void WxDialog::SelectAllText(int id) {
     Control* control = Find(id);
     if (!control) return;
