@@ -10,6 +10,7 @@
 #include "link/serial_line.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
+#include "platform/basics/ascii.h"
 #include "program_info/program_info.h"
 
 namespace cli {
@@ -37,9 +38,10 @@ int ListPorts(const Arguments& arguments, std::ostream& out) {
         const std::string port(name.Text());
         ports.push_back({port, timerlink::DescribePortName(port)});
     }
-    // In the order of the window's port box, which sorts its entries as text.
-    std::sort(ports.begin(), ports.end(),
-              [](const PortEntry& a, const PortEntry& b) { return a.port < b.port; });
+    // Numbered names in their numbers' order (COM2 before COM10), as a person reads a list.
+    std::sort(ports.begin(), ports.end(), [](const PortEntry& a, const PortEntry& b) {
+        return basics::NaturalLess(a.port, b.port);
+    });
     PrintPorts(out, ports, arguments.json);
     return kDone;
 }

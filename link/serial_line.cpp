@@ -63,6 +63,13 @@ std::vector<CString> DiscoverPorts() {
         char target[kMaxDevicePath] = {};
         if (QueryDosDeviceA(name, target, sizeof(target)) != 0) ports.push_back(name);
     }
+    // Names the user gave ports in the port map, listed as the COM names are: while they lead
+    // to a port that is there.
+    for (const std::string& own : comm::OwnPortNames()) {
+        char target[kMaxDevicePath] = {};
+        if (QueryDosDeviceA(own.c_str(), target, sizeof(target)) != 0)
+            ports.emplace_back(own.c_str());
+    }
     return ports;
 }
 

@@ -11,7 +11,8 @@
 namespace timerlink {
 
 // Every port from COM1 to COM255 that exists, busy ones and ones this user may not open
-// included, in probe order. Opens nothing.
+// included, in probe order, then the user's own names from the port map (not COM names) that
+// lead to a port that exists. Opens nothing.
 std::vector<CString> DiscoverPorts();
 
 enum class OpenResult { Opened, Busy, Absent, Denied };

@@ -101,6 +101,22 @@ std::optional<std::string> DevicePath(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> OwnPortNames() {
+    constexpr int kLastComNumber = 255;
+    const std::vector<fs::path> entries =
+        currentReading ? currentReading->Entries() : ReadPortMap();
+    std::vector<std::string> names;
+    for (const fs::path& entry : entries) {
+        std::string name = entry.filename().string();
+        // A hidden entry is an editor's or a tool's leftover, not a name given to a port.
+        if (name.empty() || name.front() == '.') continue;
+        const int number = ComNumber(name);
+        if (number >= 1 && number <= kLastComNumber) continue;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 PortMapReading::PortMapReading() : entries_(ReadPortMap()), outer_(currentReading) {
     currentReading = this;
 }

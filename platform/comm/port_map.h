@@ -19,6 +19,10 @@ namespace comm {
 // The device path NAME designates, or nothing when it designates no device.
 std::optional<std::string> ResolvePortName(const std::string& name);
 
+// The names of the port map's entries that are not COM names (COM1 to COM255): the user's own
+// names for ports, such as FINISHLINE. Where they lead is not looked at. No particular order.
+std::vector<std::string> OwnPortNames();
+
 // While one lives, names resolved on its thread see the port map directory as it was read
 // once, when it was made, instead of reading the directory for each name: listing the ports
 // asks about 255 names in a row. Where the entries lead is still looked up at each name.

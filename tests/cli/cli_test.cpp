@@ -22,6 +22,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/config_home.h"
+#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -409,6 +410,23 @@ TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
                             "\"by_id\": null}"),
               std::string::npos)
         << json.out;
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+TEST_F(CliAgainstTimer, PortsListsTheUsersOwnNamesAndNumbersInTheirOrder) {
+    StartTimer();  // COM9
+    test_support::PtyPair tenth, finish;
+    home_.MapPort("COM10", tenth.SlavePath());
+    home_.MapPort("FINISHLINE", finish.SlavePath());
+    const CliResult result = RunCli({"ports"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> ours;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string port = line.substr(0, line.find(' '));
+        if (port == "COM9" || port == "COM10" || port == "FINISHLINE") ours.push_back(port);
+    }
+    EXPECT_EQ(ours, (std::vector<std::string>{"COM9", "COM10", "FINISHLINE"})) << result.out;
     EXPECT_EQ(WireAfterTheEnd(), "");
 }
 

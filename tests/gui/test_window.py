@@ -13,7 +13,8 @@ import guikit  # noqa: E402
 
 class WindowOpens(guikit.WindowTestCase):
     def test_ports_listed_in_text_order_and_escape_ends_with_status_0(self):
-        for name in ("COM3", "COM10", "COM2", "COM200"):
+        # A name of the user's own is listed beside the COM names.
+        for name in ("COM3", "COM10", "FINISHLINE", "COM2", "COM200"):
             self.config.add_port(name)
         program, a11y = self.start_program()
 
@@ -22,8 +23,9 @@ class WindowOpens(guikit.WindowTestCase):
         items = guikit.wait_for("the port list", lambda: [
             node.name for node in a11y.find_all(lambda n: n is not None
                                                 and n.getRoleName() == "menu item", combo)])
-        ours = [name for name in items if name in ("COM3", "COM10", "COM2", "COM200")]
-        self.assertEqual(ours, ["COM10", "COM2", "COM200", "COM3"])
+        ours = [name for name in items
+                if name in ("COM3", "COM10", "FINISHLINE", "COM2", "COM200")]
+        self.assertEqual(ours, ["COM10", "COM2", "COM200", "COM3", "FINISHLINE"])
         # Real adapters may add ttyUSB/ttyACM ports; the whole list is still in text order.
         self.assertEqual(items, sorted(items, key=str.lower))
         self.assertFalse(any(name in items for name in ("COM1", "COM4", "COM32")))

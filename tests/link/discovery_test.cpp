@@ -99,4 +99,27 @@ TEST(Discovery, OpensNoDeviceAndLeavesAHeldLineAsItWas) {
               std::set<std::string>{fs::path(idle.SlavePath()).filename().string()});
 }
 
+// Names of the user's own in the port map are listed beside the COM names while they lead to a
+// port that is there.
+TEST(Discovery, ListsTheUsersOwnNamesThatLeadToAPort) {
+    ScopedConfigHome home;
+    home.MaskSerialConsolePorts();
+    PtyPair finish, gate;
+    home.MapPort("FINISHLINE", finish.SlavePath());
+    home.MapPort("COM40", gate.SlavePath());
+    home.MapPort("Gate", gate.SlavePath());               // two names for one port: both listed
+    home.MaskPort("UNPLUGGED");                           // leads nowhere
+    home.MapPort(".FINISHLINE.swp", finish.SlavePath());  // an editor's leftover
+    home.MapPort("COM0", finish.SlavePath());             // no COM number the list asks about
+
+    std::multiset<std::string> listed;
+    for (const CString& port : timerlink::DiscoverPorts()) listed.insert(std::string(port.Text()));
+    EXPECT_EQ(listed.count("FINISHLINE"), 1u);
+    EXPECT_EQ(listed.count("Gate"), 1u);
+    EXPECT_EQ(listed.count("COM40"), 1u);
+    EXPECT_EQ(listed.count("COM0"), 1u);
+    EXPECT_EQ(listed.count("UNPLUGGED"), 0u);
+    EXPECT_EQ(listed.count(".FINISHLINE.swp"), 0u);
+}
+
 }  // namespace

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"TimeoutSetsIt", true, IDC_RACE_TIMEOUT, "45", "T045X", false, nullptr},
         EnterCase{"TimeoutOutOfRangeWarnsAndSendsNothing", true, IDC_RACE_TIMEOUT, "300", "X",
                   false, kRangeWarning},
-        EnterCase{"PortBoxConnects", false, IDC_PORT, kTimerPort, "VyubT?F?G?S?D?L?X", false, nullptr},
+        EnterCase{"PortBoxConnects", false, IDC_PORT, kTimerPort, "VyubT?F?G?S?D?L?X", false,
+                  nullptr},
         EnterCase{"PortBoxWhileConnectedDoesNothing", true, IDC_PORT, kTimerPort, "X", false,
                   nullptr},
         // Elsewhere, OK as ever: the fields are read and the window closes.

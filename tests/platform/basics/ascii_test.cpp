@@ -12,6 +12,7 @@ namespace {
 using basics::CompareNoCase;
 using basics::EqualNoCase;
 using basics::FoldCase;
+using basics::NaturalLess;
 
 TEST(FoldCase, PairsOnlyTheAsciiLetters) {
     for (int c = 0; c < 256; ++c) {
@@ -49,5 +50,42 @@ INSTANTIATE_TEST_SUITE_P(
                       // bytes above 0x7F are neither folded nor read as negative
                       TextPair{"\xC9t\xC9", "\xE9t\xE9", -1}, TextPair{"\xE9", "z", 1},
                       TextPair{"A\xC4", "a\xC4", 0}));
+
+// Each row in natural order: every name sorts before every later one, never after.
+TEST(NaturalLess, NumberedNamesInTheirNumbersOrder) {
+    const std::string_view ordered[] = {
+        "",
+        "COM1",
+        "Com1 2",
+        "com2",
+        "COM7x",
+        "COM007y",
+        "COM10",
+        "COM10a",
+        "COM11",
+        "COM99",
+        "COM100",
+        "COM4294967296",
+        "COM18446744073709551617",
+        "FINISH",
+        "finish2",
+        "FINISHLINE",
+        "ttyUSB0",
+    };
+    for (size_t i = 0; i < std::size(ordered); ++i) {
+        for (size_t j = 0; j < std::size(ordered); ++j) {
+            EXPECT_EQ(NaturalLess(ordered[i], ordered[j]), i < j)
+                << '"' << ordered[i] << "\" vs \"" << ordered[j] << '"';
+        }
+    }
+}
+
+TEST(NaturalLess, SpellingsOfOneNumberAreToldApartByText) {
+    EXPECT_TRUE(NaturalLess("COM07", "COM7"));
+    EXPECT_FALSE(NaturalLess("COM7", "COM07"));
+    // Letter case alone makes no difference either way.
+    EXPECT_FALSE(NaturalLess("com9", "COM9"));
+    EXPECT_FALSE(NaturalLess("COM9", "com9"));
+}
 
 }  // namespace
