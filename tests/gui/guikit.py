@@ -244,6 +244,15 @@ class Program:
         self.stderr_file.close()
 
 
+def screenshot_dir():
+    """Where tests leave their pictures for a person to look at: ZELVORA_GUI_SHOTS, else a
+    folder beside the program."""
+    folder = os.environ.get("ZELVORA_GUI_SHOTS") or os.path.join(
+        os.path.dirname(program_path()), "tests", "gui", "screenshots")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
 def simulator_path():
     path = os.environ.get("ZELVORA_SIM_BIN") or os.path.join(
         os.path.dirname(program_path()), "zelvora-sim")
@@ -406,6 +415,11 @@ class Accessibility:
     def text(self, node):
         text = node.queryText()
         return text.getText(0, text.characterCount)
+
+    def extents(self, node):
+        """(x, y, width, height) of a node on the screen."""
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
 
     def centre(self, node):
         box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)

@@ -129,6 +129,11 @@ void KeepDropDownLive(wxWindow& combo) {
         gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(widget), GTK_SENSITIVITY_ON);
 }
 
+void KeepScrollBarsShown(wxWindow& scrolled) {
+    if (GtkWidget* widget = Widget(scrolled); GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+}
+
 void KeepOutOfFocus(wxWindow& window) {
     gtk_widget_set_can_focus(Widget(window), FALSE);
     gtk_widget_set_focus_on_click(Widget(window), FALSE);

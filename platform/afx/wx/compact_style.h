@@ -32,6 +32,11 @@ void MakeComboOneTabStop(wxWindow& combo);
 // dead), since the program may fill the list as it opens.
 void KeepDropDownLive(wxWindow& combo);
 
+// A scrolled window's bars stay in sight, beside its contents: the theme's overlay bars show
+// only while the pointer moves over them, and a touch screen has no pointer to hint that more
+// of the window lies below.
+void KeepScrollBarsShown(wxWindow& scrolled);
+
 // Keeps the widget out of keyboard focus (tabbing and clicks).
 void KeepOutOfFocus(wxWindow& window);
 

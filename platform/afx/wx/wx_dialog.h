@@ -3,6 +3,9 @@
 //
 // Principles:
 // - Controls are made in template order, which is also the tab order.
+// - They sit on a canvas that fills the window. Where the template's size does not fit the
+//   screen's work area, the window takes what fits and the canvas scrolls; the control that
+//   takes the focus is scrolled into view.
 // - What a key or click means is the dialog manager's decision (dialog_manager.h), the same
 //   one the in-memory window follows; here it is carried out on the widgets. Each widget
 //   carries its control's number as its window id.
@@ -23,6 +26,7 @@ class wxDialog;
 class wxDC;
 class wxKeyEvent;
 class wxRect;
+class wxScrolledWindow;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
@@ -89,6 +93,8 @@ class WxDialog : public DialogPeer {
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
     void Layout();
+    // The window no larger than the work area, and inside it.
+    void FitToWorkArea();
     void FitText(const Control& control);
     Control* Find(int id);
     const Control* Find(int id) const;
@@ -113,6 +119,7 @@ class WxDialog : public DialogPeer {
     const DialogTemplate& template_;
     DialogSink& sink_;
     wxDialog* window_ = nullptr;
+    wxScrolledWindow* canvas_ = nullptr;  // the controls' parent, the window's only child
     std::unique_ptr<DialogUnits> units_;
     std::vector<std::unique_ptr<Control>> controls_;  // template order
     bool dispatching_ = false;

@@ -8,6 +8,7 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +19,7 @@
 #include "platform/afx/dialog.h"
 #include "platform/afx/wx/compact_style.h"
 #include "platform/afx/wx/dialog_layout.h"
+#include "platform/afx/wx/screen_fit.h"
 #include "platform/afx/wx/text.h"
 #include "platform/afx/wx/up_down.h"
 
@@ -90,6 +92,10 @@ void WxDialog::Build() {
     const wxFont font = DialogFont(template_);
     window_->SetFont(font);
     units_ = std::make_unique<DialogUnits>(DialogUnits::FitTexts(*window_, font, template_));
+    // The dialog manager moves the focus, not the panel's own keyboard navigation.
+    canvas_ = new wxScrolledWindow(window_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxHSCROLL | wxVSCROLL);
+    KeepScrollBarsShown(*canvas_);
 
     for (const ControlTemplate& tmpl : template_.controls) {
         auto control = std::make_unique<Control>();
@@ -139,21 +145,21 @@ void WxDialog::CreateControl(std::size_t index) {
     const wxWindowID id = tmpl.id > 0 ? tmpl.id : wxID_ANY;
     switch (tmpl.kind) {
         case ControlKind::PushButton:
-            control.button = new wxButton(window_, id, ToWx(tmpl.text));
+            control.button = new wxButton(canvas_, id, ToWx(tmpl.text));
             control.button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { OnClick(index); });
             control.window = control.button;
             break;
         case ControlKind::CheckBox:
-            control.check = new wxCheckBox(window_, id, ToWx(tmpl.text));
+            control.check = new wxCheckBox(canvas_, id, ToWx(tmpl.text));
             control.check->Bind(wxEVT_CHECKBOX, [this, index](wxCommandEvent&) { OnClick(index); });
             control.window = control.check;
             break;
         case ControlKind::GroupBox:
-            control.window = new wxStaticBox(window_, id, ToWx(tmpl.text));
+            control.window = new wxStaticBox(canvas_, id, ToWx(tmpl.text));
             break;
         case ControlKind::StaticText:
-            if (tmpl.style & kStyleSunken) control.frame = new SunkenFrame(window_, id);
-            control.label = new wxStaticText(control.frame ? control.frame : window_,
+            if (tmpl.style & kStyleSunken) control.frame = new SunkenFrame(canvas_, id);
+            control.label = new wxStaticText(control.frame ? control.frame : canvas_,
                                              control.frame ? wxID_ANY : id, wxString(),
                                              wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
             control.window = control.frame ? control.frame : control.label;
@@ -161,12 +167,12 @@ void WxDialog::CreateControl(std::size_t index) {
             ShowLabelText(control);
             break;
         case ControlKind::Edit:
-            control.edit = new wxTextCtrl(window_, id, ToWx(tmpl.text));
+            control.edit = new wxTextCtrl(canvas_, id, ToWx(tmpl.text));
             if (tmpl.style & kStyleNumber) AcceptDigitsOnly(control.edit);
             control.window = control.edit;
             break;
         case ControlKind::ComboBox:
-            control.combo = new wxComboBox(window_, id, ToWx(tmpl.text), wxDefaultPosition,
+            control.combo = new wxComboBox(canvas_, id, ToWx(tmpl.text), wxDefaultPosition,
                                            wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
             MakeComboOneTabStop(*control.combo);
             KeepDropDownLive(*control.combo);
@@ -182,7 +188,7 @@ void WxDialog::CreateControl(std::size_t index) {
             break;
         case ControlKind::UpDown:
             if (!control.buddy) break;  // nothing to step
-            control.upDown = new UpDown(window_, Cell(control), control.buddy->edit);
+            control.upDown = new UpDown(canvas_, Cell(control), control.buddy->edit);
             if (tmpl.style & kStyleArrowKeys) control.upDown->AnswerArrowKeys();
             control.window = control.upDown;
             break;
@@ -217,10 +223,17 @@ wxRect WxDialog::Cell(const Control& control) const {
 }
 
 void WxDialog::Layout() {
-    window_->SetClientSize(units_->X(template_.cx), units_->Y(template_.cy));
+    const wxSize content(units_->X(template_.cx), units_->Y(template_.cy));
+    canvas_->SetVirtualSize(content);
+    // A wheel notch or an arrow of the scroll bar moves by a line of text.
+    canvas_->SetScrollRate(units_->X(4), units_->Y(8));
+    FitToWorkArea();
+    // Cells are in the template's coordinates; the canvas may be scrolled already.
+    const wxPoint origin = canvas_->CalcScrolledPosition(wxPoint(0, 0));
     for (auto& control : controls_) {
         if (!control->window) continue;
-        const wxRect cell = Cell(*control);
+        wxRect cell = Cell(*control);
+        cell.Offset(origin);
         if (control->upDown) {
             control->upDown->Place(cell);
         } else if (control->frame) {
@@ -230,6 +243,20 @@ void WxDialog::Layout() {
             control->window->SetSize(cell);
         }
     }
+}
+
+void WxDialog::FitToWorkArea() {
+    const wxSize content = canvas_->GetVirtualSize();
+    const wxRect area = WorkAreaOf(*window_);
+    const wxSize client = ClientSizeWithin(*window_, content, area);
+    if (window_->GetClientSize() != client) window_->SetClientSize(client);
+    canvas_->SetSize(window_->GetClientSize());
+    if (!window_->IsShown()) return;
+    // Shown already (a text widened the window): it stays inside the work area.
+    wxRect frame = window_->GetRect();
+    frame.x = std::max(area.x, std::min(frame.x, area.GetRight() + 1 - frame.width));
+    frame.y = std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - frame.height));
+    if (frame.GetPosition() != window_->GetPosition()) window_->Move(frame.GetPosition());
 }
 
 void WxDialog::FitText(const Control& control) {

@@ -122,8 +122,12 @@ class WxHand : public Hand {
 
     int Focus() override {
         EXPECT_TRUE(Settle());
-        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
-            if (window->GetParent() == &dialog_) return window->GetId() > 0 ? window->GetId() : 0;
+        // The control is the focused widget or the nearest one above it that carries a
+        // control's number (the toolkit's own widgets have negative ones).
+        for (wxWindow* window = wxWindow::FindFocus(); window && window != &dialog_;
+             window = window->GetParent()) {
+            if (window->GetId() > 0 && dialog_.FindWindow(window->GetId()) == window)
+                return window->GetId();
         }
         return 0;
     }
