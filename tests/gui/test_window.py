@@ -130,23 +130,32 @@ class WindowIcon(guikit.WindowTestCase):
 class WithoutDisplay(unittest.TestCase):
     def run_without(self, **env):
         environment = {k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND")}
         environment.update(env)
         return subprocess.run([guikit.program_path()], env=environment, capture_output=True,
                               text=True, timeout=20)
 
     def test_says_so_in_one_line_and_fails(self):
         cases = {
-            "no DISPLAY": {},
-            "a display nobody serves": {"DISPLAY": ":7391"},
+            "no DISPLAY": ({}, "no display (DISPLAY is not set)"),
+            "a display nobody serves": ({"DISPLAY": ":7391"}, "cannot open display ':7391'"),
+            "a compositor nobody serves": (
+                {"WAYLAND_DISPLAY": "zelvora-nobody"},
+                "cannot reach the Wayland compositor 'zelvora-nobody'"),
+            # The toolkit's order: Wayland first, unless told X11 first.
+            "neither served": ({"WAYLAND_DISPLAY": "zelvora-nobody", "DISPLAY": ":7391"},
+                               "cannot reach the Wayland compositor 'zelvora-nobody'"),
+            "neither served, X11 first": (
+                {"WAYLAND_DISPLAY": "zelvora-nobody", "DISPLAY": ":7391",
+                 "GDK_BACKEND": "x11,wayland"}, "cannot open display ':7391'"),
+            "only X11 wanted": ({"WAYLAND_DISPLAY": "zelvora-nobody", "GDK_BACKEND": "x11"},
+                                "no display (DISPLAY is not set)"),
         }
-        for label, env in cases.items():
+        for label, (env, why) in cases.items():
             with self.subTest(label):
                 result = self.run_without(**env)
                 self.assertNotEqual(result.returncode, 0)
-                lines = result.stderr.splitlines()
-                self.assertEqual(len(lines), 1, result.stderr)
-                self.assertTrue(lines[0].startswith("zelvora: cannot open a window: "), lines)
+                self.assertEqual(result.stderr, f"zelvora: cannot open a window: {why}\n")
                 self.assertEqual(result.stdout, "")
 
 

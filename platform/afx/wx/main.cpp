@@ -4,11 +4,12 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "platform/afx/wx/display_check.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
 #include "program_info/program_info.h"
@@ -22,29 +23,6 @@ class ZelvoraApp : public wxApp {
 
     int OnRun() override { return afx::wx::RunProgram(); }
 };
-
-// Says in one line why no window can open, before the toolkit gets to say it less clearly.
-bool DisplayReachable() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (display && *display) {
-        // Asking the X server directly leaves the toolkit's own start-up untouched; the bare
-        // connection, without what Xlib sets up on it, costs a third of an Xlib one.
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const bool reached = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        if (reached) return true;
-        if (!wayland || !*wayland) {
-            std::fprintf(stderr, "zelvora: cannot open a window: cannot open display '%s'\n",
-                         display);
-            return false;
-        }
-        return true;
-    }
-    if (wayland && *wayland) return true;
-    std::fputs("zelvora: cannot open a window: no display (DISPLAY is not set)\n", stderr);
-    return false;
-}
 
 }  // namespace
 
@@ -65,7 +43,10 @@ int main(int argc, char** argv) {
         std::fputs(program_info::UsageErrorText("zelvora", options.error).c_str(), stderr);
         return program_info::kUsageError;
     }
-    if (!DisplayReachable()) return EXIT_FAILURE;
+    if (const std::string why = afx::wx::WhyNoDisplay(); !why.empty()) {
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", why.c_str());
+        return EXIT_FAILURE;
+    }
     // The serial link traces the line when its variable names a file; the program above it
     // never needs to know.
     if (!options.traceFile.empty()) setenv("ZELVORA_TRACE", options.traceFile.c_str(), 1);
