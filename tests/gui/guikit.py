@@ -98,6 +98,45 @@ class VirtualDisplay:
         self.process.wait(timeout=10)
 
 
+class Weston:
+    """A Wayland compositor (weston) showing its output in a window on an X display: nested so,
+    it has a seat (keyboard and pointer), which GTK needs and a headless weston lacks. Its
+    socket lies in the session's runtime directory."""
+
+    def __init__(self, display, width=1024, height=768):
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
+        if not runtime:
+            raise RuntimeError("weston needs XDG_RUNTIME_DIR (run_on_private_bus sets one)")
+        self.socket = f"zelvora-weston-{os.getpid()}-{display.name.lstrip(':')}"
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
+             f"--width={width}", f"--height={height}", "--idle-time=0"],
+            env=dict(os.environ, DISPLAY=display.name), stdout=self.log, stderr=self.log)
+        path = os.path.join(runtime, self.socket)
+
+        def ready():
+            if self.process.poll() is not None:
+                raise AssertionError(f"weston ended with status {self.process.returncode}:"
+                                     f" {self.output()}")
+            return os.path.exists(path)
+        wait_for("the compositor's socket", ready, timeout=20)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
 class PortHolder:
     """A pseudo-terminal whose far end this process holds open, so the device stays there."""
 
