@@ -33,6 +33,12 @@ bool IsUartName(std::string_view name) {
     return false;
 }
 
+// tty1, tty2 ...: the virtual consoles of the machine's screen and keyboard.
+bool IsVirtualConsoleName(std::string_view name) {
+    return name.size() > 3 && name.starts_with("tty") &&
+           name.find_first_not_of("0123456789", 3) == std::string_view::npos;
+}
+
 // /dev/tty: whatever the controlling terminal is at the time it is opened.
 bool IsControllingTerminalAlias(dev_t device) {
     return device == makedev(5, 0);
@@ -105,6 +111,23 @@ bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots) {
     return !(in >> type) || type == 0;
 }
 
+bool IsSystemConsole(dev_t device, const SystemRoots& roots) {
+    if (device == makedev(5, 1)) {
+        return true;
+    }
+    const std::string name = KernelDeviceName(device, roots);
+    if (name.empty()) {
+        return false;
+    }
+    std::ifstream in(roots.sys / "class" / "tty" / "console" / "active");
+    for (std::string listed; in >> listed;) {
+        if (listed == name || (listed == "tty0" && IsVirtualConsoleName(name))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsOwnTerminal(const std::string& path, const DeviceNode& device, const SystemRoots& roots) {
     if (IsControllingTerminalAlias(device.device) || IsStandardStreamTerminal(device)) {
         return true;
@@ -119,7 +142,8 @@ bool IsOwnTerminal(const std::string& path, const DeviceNode& device, const Syst
 bool IsPresentPort(const std::string& path, const SystemRoots& roots) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
-           !IsEmptyUartSlot(info.st_rdev, roots) && !IsOwnTerminal(path, NodeOf(info), roots);
+           !IsEmptyUartSlot(info.st_rdev, roots) && !IsSystemConsole(info.st_rdev, roots) &&
+           !IsOwnTerminal(path, NodeOf(info), roots);
 }
 
 }  // namespace comm

@@ -25,9 +25,14 @@ bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots);
 // device was found at.
 bool IsOwnTerminal(const std::string& path, const DeviceNode& device, const SystemRoots& roots);
 
+// The kernel's console: /dev/console, or a terminal /sys/class/tty/console/active lists (tty0
+// there stands for whichever virtual console is in front). The kernel writes its messages to
+// it and a login may run on it: never a line to a timer.
+bool IsSystemConsole(dev_t device, const SystemRoots& roots);
+
 // Whether the path leads to a port that is there: a character device that is not an empty
-// UART slot and not this process's own terminal. Busy ports and ports this user may not open
-// are there too.
+// UART slot, not the system console and not this process's own terminal. Busy ports and
+// ports this user may not open are there too.
 bool IsPresentPort(const std::string& path, const SystemRoots& roots);
 
 }  // namespace comm

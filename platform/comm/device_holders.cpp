@@ -67,7 +67,7 @@ long MasterIndex(const fs::path& process_dir, const std::string& fd) {
 // Whether a descriptor on a master multiplexer belongs to the devpts instance of `device`.
 // /dev/pts/ptmx is the instance's own node; /dev/ptmx opens the instance mounted on /dev/pts,
 // which is the one its user sees.
-bool IsMasterMultiplexerOf(const std::string& target, const struct stat& opened,
+bool IsMasterMultiplexerOf(std::string_view target, const struct stat& opened,
                            const DeviceNode& device) {
     if (target == "/dev/pts/ptmx") {
         return opened.st_dev == device.fileSystem;
@@ -78,15 +78,17 @@ bool IsMasterMultiplexerOf(const std::string& target, const struct stat& opened,
 enum class Hold { kNone, kPort, kFarEnd };
 
 // The target a descriptor link of a process's fd folder names, read relative to the folder so
-// that the kernel does not walk /proc/<pid>/fd again for every descriptor.
-std::string LinkTarget(int fd_folder, const char* name) {
-    char target[256];
-    const ssize_t length = ::readlinkat(fd_folder, name, target, sizeof(target));
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
-        if (length > 0) errno = ENAMETOOLONG;
-        return {};
+// that the kernel does not walk /proc/<pid>/fd again for every descriptor, into `target`
+// without a terminating NUL. Its length, or -1 with errno set; a target too long for the
+// buffer is no device node of interest and reads as ENAMETOOLONG.
+template <std::size_t N>
+ssize_t LinkTarget(int fd_folder, const char* name, char (&target)[N]) {
+    const ssize_t length = ::readlinkat(fd_folder, name, target, N);
+    if (length >= static_cast<ssize_t>(N)) {
+        errno = ENAMETOOLONG;
+        return -1;
     }
-    return std::string(target, static_cast<std::size_t>(length));
+    return length;
 }
 
 // The names in an open folder, fetched from the kernel a few dozen at a time straight into a
@@ -117,7 +119,7 @@ class FolderNames {
 
   private:
     int folder_;
-    alignas(dirent64) char buffer_[1024];
+    alignas(dirent64) char buffer_[8192];
     ssize_t filled_ = 0;
     ssize_t at_ = 0;
 };
@@ -141,20 +143,24 @@ Hold HowProcessHolds(int proc_folder, const fs::path& proc, const char* pid_name
     const long pty = PtyIndex(device.device);
     Hold hold = Hold::kNone;
     FolderNames descriptors(fd_folder);
+    // Most descriptors on a busy machine are sockets, pipes and files: one read of the link
+    // each, with nothing made of it, tells them apart from device nodes.
+    char target[256];
     while (const char* name = descriptors.Next()) {
-        const std::string target = LinkTarget(fd_folder, name);
-        if (target.empty() && (errno == EACCES || errno == EPERM)) {
+        const ssize_t length = LinkTarget(fd_folder, name, target);
+        if (length < 0 && (errno == EACCES || errno == EPERM)) {
             break;  // a process this user may list but not inspect: so are all its descriptors
         }
         // Only device nodes are looked at, so that no network file is ever asked for.
-        if (!target.starts_with("/dev/")) {
+        const std::string_view path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+        if (!path.starts_with("/dev/")) {
             continue;
         }
         struct stat info {};
         if (::fstatat(fd_folder, name, &info, 0) != 0 || !S_ISCHR(info.st_mode)) {
             continue;
         }
-        if (pty >= 0 && IsMasterMultiplexerOf(target, info, device) &&
+        if (pty >= 0 && IsMasterMultiplexerOf(path, info, device) &&
             MasterIndex(proc / pid_name, name) == pty) {
             hold = Hold::kFarEnd;
             break;

@@ -16,6 +16,7 @@
 #include "platform/comm/comm.h"
 #include "platform/comm/device_checks.h"
 #include "platform/comm/device_holders.h"
+#include "platform/comm/device_node.h"
 #include "platform/comm/errno_map.h"
 #include "platform/comm/last_error.h"
 #include "platform/comm/port_map.h"
@@ -36,38 +37,29 @@ HANDLE FailOpenAndClose(int fd, DWORD code) {
     return FailOpen(code);
 }
 
-// Without privileges the kernel refuses to open a device someone marked exclusive; root gets
-// in, and must then see the mark and back off.
-bool MarkedExclusive(int fd) {
+// The kernel drops a serial port's exclusive mark (TIOCEXCL) with the port's last close, so a
+// mark on a port that nobody this process can see holds means a holder it cannot see (another
+// user's program, another container): without privileges the kernel refuses the open anyway,
+// root gets in and must back off. A pseudo-terminal keeps its mark for as long as its far end
+// is open, also after whoever set it died: there a mark proves nothing and is passed by.
+bool MarkedByAnUnseenHolder(int fd, const DeviceNode& device) {
     int marked = 0;
-    return ::ioctl(fd, TIOCGEXCL, &marked) == 0 && marked != 0;
+    return !IsPseudoTerminalSlave(device.device) && ::ioctl(fd, TIOCGEXCL, &marked) == 0 &&
+           marked != 0;
 }
 
-// Another program using the port keeps it, as on Windows; taking it anyway would also take
-// its unread bytes in the flush that follows. Looked at once the device is open: a device
-// someone else has open sees no line change from a further open or close. A mark left by a
-// holder that is gone since (a pseudo-terminal outlives its users) holds nobody off.
-DWORD CheckNobodyElseUses(int fd, const DeviceNode& device, const SystemRoots& roots) {
-    if (!OtherHolders(device, roots).empty()) {
-        return ERROR_SHARING_VIOLATION;
-    }
-    if (MarkedExclusive(fd) && OpenElsewhere(device, roots)) {
-        return ERROR_SHARING_VIOLATION;
-    }
-    return 0;
-}
-
-// Share mode 0 is exclusive against everyone. TIOCEXCL alone does not stop root, so an
-// advisory lock on the device backs it; any other share mode takes a shared lock, which
-// still collides with an exclusive holder.
-DWORD TakeDevice(int fd, DWORD shareMode, bool& exclusive) {
+// Share mode 0 is exclusive against everyone: an advisory lock on the device, which the kernel
+// drops with the descriptor however the holder ends, and which stops root too. Any other
+// share mode takes a shared lock, which still collides with an exclusive holder.
+DWORD LockDevice(int fd, DWORD shareMode) {
     const int kind = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    if (::flock(fd, kind | LOCK_NB) != 0) {
-        return ErrorFromOpenErrno(errno);
-    }
-    // Not every character device is a terminal (/dev/null is not); those go without it.
-    exclusive = shareMode == 0 && ::ioctl(fd, TIOCEXCL) == 0;
-    return 0;
+    return ::flock(fd, kind | LOCK_NB) == 0 ? 0 : ErrorFromOpenErrno(errno);
+}
+
+// TIOCEXCL besides the lock keeps out programs that take no lock, where the mark goes with
+// the holder: on a serial port, not on a pseudo-terminal (see above).
+bool MarkExclusive(int fd, const DeviceNode& device) {
+    return !IsPseudoTerminalSlave(device.device) && ::ioctl(fd, TIOCEXCL) == 0;
 }
 
 // Restoring the settings while a last command is still going out would send its tail at the
@@ -107,30 +99,40 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
         return FailOpen(ErrorFromOpenErrno(errno));
     }
     const SystemRoots& roots = CurrentSystemRoots();
-    // The user's own terminal is nobody's timer: it is refused before it is even opened.
-    if (!S_ISCHR(info.st_mode) || IsOwnTerminal(*device, NodeOf(info), roots)) {
+    // The user's own terminal and the kernel's console are nobody's timer: they are refused
+    // before they are even opened.
+    if (!S_ISCHR(info.st_mode) || IsSystemConsole(info.st_rdev, roots) ||
+        IsOwnTerminal(*device, NodeOf(info), roots)) {
         return FailOpen(ERROR_FILE_NOT_FOUND);
     }
+    // Who else holds the device is looked at before it is opened. Two runs that start together
+    // then never refuse each other: a run is turned away by what it saw only when the other
+    // opened first, so the other saw nothing of it, and of two that both open, the lock
+    // takes one.
+    const DeviceNode named = NodeOf(info);
+    const bool othersHoldIt = dwShareMode == 0 && !OtherHolders(named, roots).empty();
     // No controlling terminal, and no wait for carrier on adapters that would block here.
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return FailOpen(ErrorFromOpenErrno(errno));
     }
     // The name may have led elsewhere by the time it was opened.
-    const DeviceNode checked = NodeOf(info);
-    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !SameDevice(NodeOf(info), checked)) {
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !SameDevice(NodeOf(info), named)) {
         return FailOpenAndClose(fd, ERROR_FILE_NOT_FOUND);
     }
-    if (dwShareMode == 0 && ::isatty(fd) == 1) {
-        if (const DWORD error = CheckNobodyElseUses(fd, NodeOf(info), roots); error != 0) {
-            return FailOpenAndClose(fd, error);
-        }
+    // Another program using the port keeps it, as on Windows; taking it anyway would also take
+    // its unread bytes in the flush below. Not every character device is a terminal (/dev/null
+    // is not, and everybody holds it): those are left to fail as no serial port later.
+    const bool terminal = ::isatty(fd) == 1;
+    const bool exclusive = dwShareMode == 0 && terminal;
+    if (exclusive && (othersHoldIt || MarkedByAnUnseenHolder(fd, named))) {
+        return FailOpenAndClose(fd, ERROR_SHARING_VIOLATION);
     }
-    bool exclusive = false;
-    if (const DWORD error = TakeDevice(fd, dwShareMode, exclusive); error != 0) {
+    if (const DWORD error = LockDevice(fd, dwShareMode); error != 0) {
         return FailOpenAndClose(fd, error);
     }
     auto port = std::make_unique<SerialPort>();
+    port->marked_exclusive = exclusive && MarkExclusive(fd, named);
     if (termios found{}; ::tcgetattr(fd, &found) == 0) {
         port->found_settings = found;
     }
@@ -142,7 +144,6 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     }
     port->fd = fd;
     port->device = *device;
-    port->exclusive = exclusive;
     return AdoptPort(std::move(port));
 }
 
@@ -156,7 +157,7 @@ BOOL CloseHandle(HANDLE hObject) {
         LetOutputLeave(port->fd);
         ::tcsetattr(port->fd, TCSANOW, &*port->found_settings);
     }
-    if (port->exclusive) {
+    if (port->marked_exclusive) {
         // The flag lives on the terminal, not on our descriptor: leave it as we found it.
         ::ioctl(port->fd, TIOCNXCL);
     }

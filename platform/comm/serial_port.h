@@ -16,7 +16,7 @@
 struct SerialPort {
     int fd = -1;
     std::string device;      // the path that was opened
-    bool exclusive = false;  // TIOCEXCL was set by us and is cleared again on close
+    bool marked_exclusive = false;  // TIOCEXCL was set by us and is cleared again on close
     std::optional<termios> found_settings;  // the line as it was before we opened it
     COMMTIMEOUTS timeouts{};
 };

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -144,6 +146,85 @@ TEST_F(CommTest, OpenIsRefusedWhileAnotherProcessHoldsThePort) {
         ::close(fd);
     }
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
+}
+
+// A holder that is killed (SIGKILL runs no code of its own) leaves nothing behind that holds
+// off the next opener, whoever that is.
+TEST_P(OtherProcessTest, PortOfAKilledHolderIsTakenAtOnce) {
+    ASSERT_EQ(::chmod(line.SlavePath().c_str(), 0666), 0);
+    const std::string path = line.SlavePath();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        HANDLE handle = CreateFileA(DevicePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        const char opened = handle != INVALID_HANDLE_VALUE ? 'y' : 'n';
+        if (::write(ready[1], &opened, 1) == 1) ::pause();
+        ::_exit(1);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(ready[1]);
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(opened, 'y');
+    ASSERT_EQ(::kill(holder, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+
+    const bool as_nobody = GetParam().as_nobody;
+    const int result = RunInChild([&] {
+        if (as_nobody && !BecomeNobody()) {
+            return kCannotDropPrivileges;
+        }
+        return OpenInChild(path);
+    });
+    if (result == kCannotDropPrivileges) {
+        GTEST_SKIP() << "this process cannot switch to the user nobody";
+    }
+    EXPECT_EQ(result, kOpened) << "error " << result;
+}
+
+// Two openers that start at the same moment: one gets the port, the other is told it is
+// busy. Each child holds what it got until both have tried.
+TEST_F(CommTest, OfTwoOpenersStartingTogetherExactlyOneGetsThePort) {
+    constexpr int kRounds = 30;
+    const std::string path = line.SlavePath();
+    for (int round = 0; round < kRounds; ++round) {
+        int start[2], results[2], release[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(results), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            if (child == 0) {
+                ::close(start[1]);
+                ::close(release[1]);
+                char go = 0;
+                if (::read(start[0], &go, 1) != 0) ::_exit(1);  // all start at the end of file
+                HANDLE handle = CreateFileA(DevicePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            0, nullptr, OPEN_EXISTING, 0, nullptr);
+                const char result = handle != INVALID_HANDLE_VALUE              ? 'y'
+                                    : GetLastError() == ERROR_SHARING_VIOLATION ? 'n'
+                                                                                : '?';
+                if (::write(results[1], &result, 1) != 1) ::_exit(1);
+                if (::read(release[0], &go, 1) != 0) ::_exit(1);
+                ::_exit(0);
+            }
+            ASSERT_GT(child, 0);
+        }
+        for (int fd : {start[0], results[1], release[0]}) ::close(fd);
+        ::close(start[1]);  // both children wake up together
+        std::string got(2, '\0');
+        ASSERT_EQ(::read(results[0], &got[0], 1), 1);
+        ASSERT_EQ(::read(results[0], &got[1], 1), 1);
+        ::close(release[1]);
+        ::close(results[0]);
+        for (pid_t child : children) ::waitpid(child, nullptr, 0);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, "ny") << "round " << round;
+    }
 }
 
 TEST_F(CommTest, DeviceThisUserMayNotOpenIsAccessDenied) {

@@ -106,31 +106,21 @@ bool MarkedExclusive(int fd) {
     return ::ioctl(fd, TIOCGEXCL, &marked) == 0 && marked != 0;
 }
 
-TEST_F(CommTest, DeviceMarkedExclusiveByAnotherProcessIsBusyAndKeepsTheMark) {
-    // The far end of the line marks it: no rival by its descriptors, but by its mark.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+// A pseudo-terminal keeps an exclusive mark for as long as its far end is open, also after
+// whoever set it is gone, so a mark there tells nothing of a live holder.
+TEST_F(CommTest, MarkOnAPseudoTerminalOutlivesItsMakerSoNoneIsLeftAndNoneHoldsOff) {
     const pid_t marker = ::fork();
     if (marker == 0) {
-        const char marked = ::ioctl(line.SlaveFd(), TIOCEXCL) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &marked, 1) == 1) ::pause();
-        ::_exit(1);
+        ::_exit(::ioctl(line.SlaveFd(), TIOCEXCL) == 0 ? 0 : 1);
     }
     ASSERT_GT(marker, 0);
-    char marked = 0;
-    ASSERT_EQ(::read(ready[0], &marked, 1), 1);
-    ASSERT_EQ(marked, 'y');
-    // Without privileges the kernel refuses the open; root gets in and must back off.
-    EXPECT_FALSE(OpenPort(kLineName).valid());
-    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-    EXPECT_TRUE(MarkedExclusive(line.SlaveFd()));
-    ::kill(marker, SIGKILL);
-    ::waitpid(marker, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(marker, &status, 0), marker);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(MarkedExclusive(line.SlaveFd())) << "the mark went with its maker";
 
     if (::geteuid() == 0) {
-        // The mark outlived its maker on this pseudo-terminal; it holds nobody off any more.
+        // Only root gets past the kernel's check; the lock, not the mark, says who holds it.
         Port port = OpenPort(kLineName);
         EXPECT_TRUE(port.valid()) << "error " << GetLastError();
     }
@@ -138,9 +128,11 @@ TEST_F(CommTest, DeviceMarkedExclusiveByAnotherProcessIsBusyAndKeepsTheMark) {
     {
         Port port = OpenPort(kLineName);
         ASSERT_TRUE(port.valid()) << "error " << GetLastError();
-        EXPECT_TRUE(MarkedExclusive(line.SlaveFd()));
+        EXPECT_FALSE(MarkedExclusive(line.SlaveFd()))
+            << "a mark of ours would outlive us if we were killed";
+        EXPECT_FALSE(OpenPort(kLineName).valid());
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     }
-    EXPECT_FALSE(MarkedExclusive(line.SlaveFd())) << "our own mark is taken away on close";
 }
 
 TEST_F(CommTest, LineSettingsAreAsFoundAfterTheConnection) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/comm/device_checks.h"
 #include "platform/comm/system_roots.h"
 #include "tests/platform/comm/comm_fixture.h"
 
@@ -47,6 +48,12 @@ class FakeSysfs {
         fs::create_symlink(device, root_ / "dev" / "char" /
                                        (std::to_string(major(info.st_rdev)) + ":" +
                                         std::to_string(minor(info.st_rdev))));
+    }
+
+    // What /sys/class/tty/console/active says: the terminals the kernel writes its messages to.
+    void Consoles(const std::string& names) const {
+        fs::create_directories(root_ / "class" / "tty" / "console");
+        std::ofstream(root_ / "class" / "tty" / "console" / "active") << names << '\n';
     }
 
   private:
@@ -98,6 +105,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{"ttyS_lookalike", "ttySx0", 0, true},
                       SlotCase{"pseudo_terminal", nullptr, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct ConsoleCase {
+    const char* label;
+    const char* kernel_name;  // what sysfs calls the test's line
+    const char* consoles;     // /sys/class/tty/console/active
+    bool console;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ConsoleTest : public CommTest, public ::testing::WithParamInterface<ConsoleCase> {};
+
+// The kernel's console is neither listed nor opened: not one byte reaches it.
+TEST_P(ConsoleTest, SystemConsoleIsNoPort) {
+    FakeSysfs sysfs(home.Path() / "sys");
+    sysfs.Describe(line.SlavePath(), GetParam().kernel_name, 4);
+    sysfs.Consoles(GetParam().consoles);
+    char target[256] = {};
+    const bool listed = QueryDosDeviceA(kLineName, target, sizeof(target)) != 0;
+    Port port = OpenPort(kLineName);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(listed, !GetParam().console);
+    EXPECT_EQ(port.valid(), !GetParam().console);
+    if (GetParam().console) {
+        EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConsoleTest,
+    ::testing::Values(ConsoleCase{"serial_console", "ttyS0", "ttyS0", true},
+                      ConsoleCase{"one_of_two_consoles", "ttyS0", "tty0 ttyS0", true},
+                      ConsoleCase{"board_uart_console", "ttyAMA0", "ttyAMA0", true},
+                      ConsoleCase{"virtual_console_in_front", "tty3", "tty0", true},
+                      ConsoleCase{"other_port_is_the_console", "ttyS1", "tty0 ttyS0", false},
+                      ConsoleCase{"adapter_named_like_a_console", "ttyS01", "ttyS0", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SystemConsole, DevConsoleIsTheConsoleWhateverSysfsSays) {
+    EXPECT_TRUE(comm::IsSystemConsole(makedev(5, 1), SystemRoots{"/nonexistent"}));
+}
 
 TEST_F(CommTest, NamesLeadingNowhereOrToOtherThingsAreNotThere) {
     FakeSysfs sysfs(home.Path() / "sys");
