@@ -42,16 +42,28 @@ std::string Described(const std::string& name, const std::optional<std::string>&
     return name + " (" + *device + ")";
 }
 
+// The group that serial devices should belong to, as advice names it.
+std::string SerialGroup(const std::vector<facts::GroupEntry>& groups) {
+    return facts::FindGroup(groups, std::string_view("dialout")) ? "the group 'dialout'"
+                                                                 : "a group for serial devices";
+}
+
 // Who can open a device with these bits, when the asker cannot and the group grants nothing.
 std::string OnlyOwnerMayOpen(const struct stat& info, const std::string& device,
                              const std::vector<facts::GroupEntry>& groups) {
     const bool ownerMay = (info.st_mode & 0600) == 0600;
     const std::string who = info.st_uid == 0 || !ownerMay ? "root" : "its owner";
-    const std::string serialGroup = facts::FindGroup(groups, std::string_view("dialout"))
-                                        ? "the group 'dialout'"
-                                        : "a group for serial devices";
     return "Only " + who + " may open " + device +
-           ": a udev rule (or an administrator) must give it to " + serialGroup + ".";
+           ": a udev rule (or an administrator) must give it to " + SerialGroup(groups) + ".";
+}
+
+// Groups whose members may do far more than use serial ports: write to every user's terminal
+// (tty), read raw disks or memory, read the system's logs or passwords, or become root. Nobody
+// is told to join one of them to reach a port.
+bool GrantsMoreThanPorts(const std::string& group) {
+    static const std::string_view kPowerful[] = {"tty",    "disk", "kmem", "root",
+                                                 "shadow", "adm",  "sudo", "wheel"};
+    return std::find(std::begin(kPowerful), std::end(kPowerful), group) != std::end(kPowerful);
 }
 
 bool Contains(const std::vector<gid_t>& list, gid_t gid) {
@@ -82,6 +94,10 @@ CString CauseOfAbsence(const CString& portName, const SystemView& view) {
     if (!device && !IsComName(name))
         return CString("COM names and /dev paths are accepted; '" + name + "' is neither.");
     if (device) {
+        if (facts::IsSystemConsole(view, *device))
+            return CString(Described(name, device) +
+                           " is the system console: the kernel writes its messages there, so it "
+                           "is never opened as a timer's port.");
         std::error_code ec;
         // Something is there, yet it did not open as a port: nothing more can be told.
         if (fs::exists(facts::DeviceFile(view, *device), ec)) return CString();
@@ -132,6 +148,11 @@ CString CauseOfRefusal(const CString& portName, const SystemView& view) {
 
     const facts::GroupEntry* group = facts::FindGroup(groups, info.st_gid);
     if (group == nullptr) return CString();
+    if (GrantsMoreThanPorts(group->name))
+        return CString(*device + " belongs to the group '" + group->name +
+                       "', which allows far more than using serial ports, so joining it is no "
+                       "remedy: a udev rule (or an administrator) should give the device to " +
+                       SerialGroup(groups) + ".");
     const bool listed = std::find(group->members.begin(), group->members.end(), asker.userName) !=
                         group->members.end();
     if (listed)

@@ -121,6 +121,17 @@ std::string KernelName(const SystemView& view, const std::string& device) {
     return (ec ? fs::path(device) : real).filename().string();
 }
 
+bool IsSystemConsole(const SystemView& view, const std::string& device) {
+    const std::string name = KernelName(view, device);
+    if (name == "console") return true;
+    const bool virtualConsole = name.size() > 3 && name.starts_with("tty") &&
+                                name.find_first_not_of("0123456789", 3) == std::string::npos;
+    std::ifstream in(view.sysRoot / "class/tty/console/active");
+    for (std::string listed; in >> listed;)
+        if (listed == name || (listed == "tty0" && virtualConsole)) return true;
+    return false;
+}
+
 bool ProgramRunning(const SystemView& view, std::string_view name) {
     std::error_code ec;
     for (fs::directory_iterator it(view.procRoot, ec), end; !ec && it != end; it.increment(ec)) {

@@ -32,6 +32,10 @@ std::filesystem::path DeviceFile(const SystemView& view, const std::string& devi
 // when reached through a symbolic link).
 std::string KernelName(const SystemView& view, const std::string& device);
 
+// The device is the kernel's console: /dev/console, or a terminal that
+// /sys/class/tty/console/active lists (tty0 there: whichever virtual console is in front).
+bool IsSystemConsole(const SystemView& view, const std::string& device);
+
 // A process whose command name is exactly `name` runs.
 bool ProgramRunning(const SystemView& view, std::string_view name);
 

@@ -119,6 +119,12 @@ const std::string kModemManager =
 
 void Nothing(const Tree&) {}
 
+std::string PowerfulGroupAdvice(const std::string& group) {
+    return "/dev/ttyUSB0 belongs to the group '" + group +
+           "', which allows far more than using serial ports, so joining it is no remedy: a udev "
+           "rule (or an administrator) should give the device to the group 'dialout'.";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, CauseFinder,
     testing::Values(
@@ -133,6 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"NodeThereYetNotAPort", "/dev/ttyS1", Finder::Absence,
                   [](const Tree& t) { t.Device("dev/ttyS1", 0660); }, ""},
         CauseCase{"EmptyName", "", Finder::Absence, Nothing, ""},
+        CauseCase{"SerialConsole", "/dev/ttyS0", Finder::Absence,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyS0", 0620);
+                      t.Write("sys/class/tty/console/active", "tty0 ttyS0\n");
+                  },
+                  "/dev/ttyS0 is the system console: the kernel writes its messages "
+                  "there, so it is never opened as a timer's port."},
+        CauseCase{"AnotherPortIsTheConsole", "/dev/ttyS1", Finder::Absence,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyS1", 0660);
+                      t.Write("sys/class/tty/console/active", "ttyS0\n");
+                  },
+                  ""},
         // brltty takes a converter only when all three are seen together.
         CauseCase{"BrlttyClaimedTheConverter", "COM33", Finder::Absence,
                   [](const Tree& t) {
@@ -200,7 +219,34 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Groups("other:x:99999:\n");
                   },
                   ""},
-        CauseCase{"RefusedDeviceNotSeen", "COM33", Finder::Refusal, Nothing, ""}),
+        CauseCase{"RefusedDeviceNotSeen", "COM33", Finder::Refusal, Nothing, ""},
+        // Groups that allow far more than serial ports are never offered to join.
+        CauseCase{"DeviceOfTheTtyGroup", "COM33", Finder::Refusal,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyUSB0", 0660);
+                      t.Groups(Filled("tty:x:%G:\ndialout:x:99999:\n"));
+                  },
+                  PowerfulGroupAdvice("tty")},
+        CauseCase{"DeviceOfTheTtyGroupAlreadyJoined", "COM33", Finder::Refusal,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyUSB0", 0660);
+                      t.Groups(Filled("tty:x:%G:ann\ndialout:x:99999:\n"));
+                  },
+                  PowerfulGroupAdvice("tty")},
+        CauseCase{"DeviceOfTheDiskGroup", "COM33", Finder::Refusal,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyUSB0", 0660);
+                      t.Groups(Filled("disk:x:%G:\ndialout:x:99999:\n"));
+                  },
+                  PowerfulGroupAdvice("disk")},
+        CauseCase{"DeviceOfTheAdmGroupNoSerialGroupKnown", "COM33", Finder::Refusal,
+                  [](const Tree& t) {
+                      t.Device("dev/ttyUSB0", 0660);
+                      t.Groups(Filled("adm:x:%G:\n"));
+                  },
+                  "/dev/ttyUSB0 belongs to the group 'adm', which allows far more than using "
+                  "serial ports, so joining it is no remedy: a udev rule (or an administrator) "
+                  "should give the device to a group for serial devices."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CauseFinderAsker, InTheGroupByTheProcessNotByTheDatabase) {
