@@ -87,6 +87,19 @@ int MakeLockedTemp(const fs::path& folder, const std::string& prefix, std::strin
     return -1;
 }
 
+// The new file belongs to whoever the old one belonged to: a store kept as root:adm 0640 does
+// not become root:root, readable by other people or no longer by the group. When that cannot
+// be done (the file is someone else's), nothing is replaced. Done before the mode is set, as
+// a change of owner clears set-ID bits.
+bool KeepOwners(int fd, const fs::path& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) return errno == ENOENT;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
 }  // namespace
 
 fs::path StoreTarget(const fs::path& file) {
@@ -112,8 +125,9 @@ bool ReplaceStoreFile(const fs::path& file, std::string_view text, mode_t mode) 
     Fd fd(MakeLockedTemp(folder, prefix, temp));
     if (fd.get() < 0) return false;
     // The lock goes with the close, after the rename: a sweeper never sees our file unlocked.
-    const bool written = ::fchmod(fd.get(), mode & 0777) == 0 && WriteAll(fd.get(), text) &&
-                         ::fsync(fd.get()) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+    const bool written = KeepOwners(fd.get(), target) && ::fchmod(fd.get(), mode & 0777) == 0 &&
+                         WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+                         ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());
         return false;

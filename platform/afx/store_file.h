@@ -4,7 +4,8 @@
 //
 // - A store that is a symbolic link (kept in a dotfiles repository, say) stays a link: the
 //   file it leads to is replaced, in that file's own folder.
-// - Only permission bits carry over; set-user-ID, set-group-ID and sticky bits never do.
+// - The file's owner and group carry over, and its permission bits; set-user-ID, set-group-ID
+//   and sticky bits never do. A file whose owner and group cannot be kept is not replaced.
 // - The new text goes to a temporary file beside the target, ".<name>.XXXXXX", locked while it
 //   is being written. A writer that was killed leaves one behind, unlocked; the next write
 //   removes every such leftover, and never one that a live writer still holds.

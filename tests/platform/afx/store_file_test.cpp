@@ -144,6 +144,42 @@ TEST_F(StoreFile, OnlyPermissionBitsCarryOverToTheNewFile) {
     }
 }
 
+struct OwnerCase {
+    const char* name;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    friend void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoreOwners : public StoreFile, public testing::WithParamInterface<OwnerCase> {};
+
+// A store kept elsewhere, reached through a link, keeps who may read it.
+TEST_P(StoreOwners, WriteThroughALinkKeepsTheTargetsOwnerGroupAndBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner or group";
+    const OwnerCase& c = GetParam();
+    fs::create_directories(file_.parent_path());
+    const fs::path target = dotfiles_ / "zelvora.ini";
+    WriteFile(target, "[Settings]\nComPort=COM1\n");
+    ASSERT_EQ(::chown(target.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    fs::create_symlink(target, file_);
+
+    ASSERT_TRUE(WriteProfileValue(file_, "Settings", "ComPort", "COM2"));
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.uid);
+    EXPECT_EQ(after.st_gid, c.gid);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(ReadFile(target), "[Settings]\nComPort=COM2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, StoreOwners,
+                         testing::Values(OwnerCase{"RootAndAnotherGroup", 0, 4, 0640},
+                                         OwnerCase{"AnotherUser", 4242, 4242, 0600},
+                                         OwnerCase{"GroupMayWrite", 0, 20, 0660}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A leftover is what a killed writer leaves: a temporary file nobody holds. One that a live
 // writer holds (here: locked through a descriptor of its own) is left alone.
 TEST_F(StoreFile, WriteSweepsLeftoversButNotATemporaryFileInUse) {
