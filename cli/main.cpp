@@ -25,6 +25,9 @@ void CatchStopSignals() {
     action.sa_handler = NoteStop;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A reader that goes away (`zelvora-cli show | head -1`) must not end the program before
+    // the timer is let go: a write to it fails instead, and the release still happens.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
