@@ -70,12 +70,19 @@ void CliProcess::Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
 }
 
+void CliProcess::CloseOutput() {
+    for (int* fd : {&out_, &err_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
 CliResult CliProcess::Wait() {
     CliResult result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
-    int open = 2;
+    int open = (out_ >= 0 ? 1 : 0) + (err_ >= 0 ? 1 : 0);
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())

@@ -34,6 +34,9 @@ class CliProcess {
     CliProcess& operator=(const CliProcess&) = delete;
 
     void Signal(int signal) const;
+    // Closes this end of both output pipes, as a reader that goes away does (`| head -1`): the
+    // program's next write to them fails. Wait() then collects the status alone.
+    void CloseOutput();
     // Collects the output until the program ends (killing it after 20 s) and its status.
     CliResult Wait();
 
