@@ -13,6 +13,7 @@
 #include "sim/command_line.h"
 #include "sim/pty_timer.h"
 #include "sim/socket_timer.h"
+#include "sim/state_file.h"
 
 namespace {
 constexpr const char* kProgram = "zelvora-sim";
@@ -63,6 +64,14 @@ int main(int argc, char* argv[]) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    if (!line.options.stateFile.empty()) {
+        const std::string why = sim::WhyStateFileIsUnusable(line.options.stateFile);
+        if (!why.empty()) {
+            std::cerr << kProgram << ": cannot keep the settings in '" << line.options.stateFile
+                      << "': " << why << "\n";
+            return program_info::kUsageError;
+        }
+    }
     if (!line.socketPath.empty()) return ServeSocket(line, stopSignals);
 
     // Looked at before anything is made (a transcript file, say), and again when publishing.

@@ -1,10 +1,15 @@
 #include "sim/state_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/basics/number_text.h"
 
@@ -63,6 +68,29 @@ bool LoadStateFile(const std::string& path, TimerState& state) {
     text << in.rdbuf();
     ParseState(text.str(), state);
     return true;
+}
+
+std::string WhyStateFileIsUnusable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return "it is not a regular file";
+        // Without blocking, should a FIFO have taken its place meanwhile.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return std::strerror(errno);
+        ::close(fd);
+    } else if (ec && ec != std::errc::no_such_file_or_directory) {
+        return ec.message();
+    }
+    // A save writes a file beside it and renames it into place: try making one.
+    const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : ".";
+    std::string probe = (folder / ".zelvora-sim-state.XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return "no file can be made in " + folder.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
 }
 
 bool SaveStateFile(const std::string& path, const TimerState& state) {

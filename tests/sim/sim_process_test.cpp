@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -155,6 +156,62 @@ TEST_F(SimProcessTest, KeepsItsSettingsAcrossARestart) {
         EXPECT_EQ(port.Send(exchange.command), exchange.reply) << exchange.command;
     }
 }
+
+struct UnusableState {
+    const char* name;
+    std::function<fs::path(const fs::path& home)> make;  // the --state argument
+    const char* why;
+    bool asRootToo;  // root writes where permissions say no
+    friend void PrintTo(const UnusableState& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnusableStateTest : public SimProcessTest,
+                          public testing::WithParamInterface<UnusableState> {};
+
+// A state file that cannot be kept is told at start, before the timer is published, instead
+// of every change being lost unseen.
+TEST_P(UnusableStateTest, IsRefusedAtStart) {
+    if (!GetParam().asRootToo && geteuid() == 0) GTEST_SKIP() << "root writes there";
+    const fs::path state = GetParam().make(home_.Path());
+    const sim_test::FinishedRun run = sim_test::RunToEnd({"--fast", "--state", state.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errorOutput.rfind("zelvora-sim: cannot keep the settings in '" + state.string() +
+                                        "': " + GetParam().why,
+                                    0),
+              0u)
+        << run.errorOutput;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(MapEntry("COM9"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, UnusableStateTest,
+    testing::Values(UnusableState{"InAFolderThatIsNotThere",
+                                  [](const fs::path& home) {
+                                      return home / "gone" / "timer.state";
+                                  },
+                                  "no file can be made in ", true},
+                    UnusableState{"AFolder",
+                                  [](const fs::path& home) {
+                                      fs::create_directories(home / "states");
+                                      return home / "states";
+                                  },
+                                  "it is not a regular file", true},
+                    UnusableState{"AFifo",
+                                  [](const fs::path& home) {
+                                      const fs::path fifo = home / "timer.state";
+                                      ::mkfifo(fifo.c_str(), 0600);
+                                      return fifo;
+                                  },
+                                  "it is not a regular file", true},
+                    UnusableState{"InAFolderThatMayNotBeWritten",
+                                  [](const fs::path& home) {
+                                      fs::create_directories(home / "locked");
+                                      fs::permissions(home / "locked", fs::perms::owner_read |
+                                                                           fs::perms::owner_exec);
+                                      return home / "locked" / "timer.state";
+                                  },
+                                  "no file can be made in ", false}),
+    [](const testing::TestParamInfo<UnusableState>& info) { return info.param.name; });
 
 TEST_F(SimProcessTest, MisbehavesAsItsOptionsSay) {
     SimProcess sim({"--fast", "--garble", "F?", "--close-after", "2"});
