@@ -34,7 +34,8 @@ const char* ModeWord(Mode mode, BOOL flag) {
     return flag == 1 ? "high" : "low";
 }
 
-std::string JsonMode(Mode mode, const std::optional<BOOL>& flag) {
+std::string JsonMode(const timerlink::TimerSettings& settings, Mode mode) {
+    const std::optional<BOOL>& flag = settings.ModeOf(mode).flag;
     return flag ? JsonString(ModeWord(mode, *flag)) : "null";
 }
 
@@ -69,11 +70,11 @@ void PrintJson(std::ostream& out, const TimerReport& r) {
         << JsonString(r.version[0].Text()) << ", " << JsonString(r.version[1].Text())
         << "], \"setup_confirmed\": " << (r.setupConfirmed ? "true" : "false")
         << ", \"timeout\": " << (s.timeout ? std::to_string(*s.timeout) : "null")
-        << ", \"finish\": " << JsonMode(Mode::Finish, s.finish)
-        << ", \"gate\": " << JsonMode(Mode::Gate, s.gate)
-        << ", \"segment\": " << JsonMode(Mode::Segment, s.segment)
-        << ", \"digit\": " << JsonMode(Mode::Digit, s.digit)
-        << ", \"lanes\": " << JsonLanes(s.lanes) << "}\n";
+        << ", \"finish\": " << JsonMode(s, Mode::Finish)
+        << ", \"gate\": " << JsonMode(s, Mode::Gate)
+        << ", \"segment\": " << JsonMode(s, Mode::Segment)
+        << ", \"digit\": " << JsonMode(s, Mode::Digit) << ", \"lanes\": " << JsonLanes(s.Lanes())
+        << "}\n";
 }
 
 void PrintText(std::ostream& out, const TimerReport& r) {
@@ -91,11 +92,11 @@ void PrintText(std::ostream& out, const TimerReport& r) {
     line("Setup mode:     ", r.setupConfirmed ? "confirmed" : "not confirmed");
     line("Race timeout:   ",
          s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
-    line("Finish line:    ", s.finishText.Text());
-    line("Starting gate:  ", s.gateText.Text());
-    line("Segments:       ", s.segmentText.Text());
-    line("Digits:         ", s.digitText.Text());
-    line("Active lanes:   ", s.lanes ? LaneList(*s.lanes) : "(no valid reply)");
+    line("Finish line:    ", s.finish.text.Text());
+    line("Starting gate:  ", s.gate.text.Text());
+    line("Segments:       ", s.segment.text.Text());
+    line("Digits:         ", s.digit.text.Text());
+    line("Active lanes:   ", s.Lanes() ? LaneList(*s.Lanes()) : "(no valid reply)");
 }
 
 }  // namespace

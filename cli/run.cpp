@@ -8,6 +8,7 @@
 #include "link/cause_finder.h"
 #include "link/port_description.h"
 #include "link/serial_line.h"
+#include "link/stored_port.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
 #include "platform/basics/ascii.h"
@@ -20,8 +21,9 @@ using timerlink::Mode;
 
 // The window's store: read to find the port it last connected on, and never written here.
 std::string StoredPort() {
-    const auto store = afx::ProfileStorePath("Tavrick", "zelvora");
-    return afx::ReadProfileValue(store, "Settings", "ComPort").value_or("");
+    const timerlink::StoreLocation& at = timerlink::kStoredPort;
+    const auto store = afx::ProfileStorePath(at.company, at.program);
+    return afx::ReadProfileValue(store, at.section, at.value).value_or("");
 }
 
 // The window's texts use CR LF between lines; a terminal wants LF alone.
@@ -54,11 +56,11 @@ bool Holds(const Change& change, const timerlink::TimerSettings& settings, std::
                                     : "no valid timeout";
             return settings.timeout == change.timeout;
         case Change::Setting::Lanes:
-            held = settings.lanes ? "lanes " + LaneList(*settings.lanes) : "no valid lanes";
-            return settings.lanes == change.lanes;
+            held = settings.Lanes() ? "lanes " + LaneList(*settings.Lanes()) : "no valid lanes";
+            return settings.Lanes() == change.lanes;
         case Change::Setting::Mode:
-            held = settings.ModeText(change.mode).Text();
-            return settings.ModeFlag(change.mode) == change.flag;
+            held = settings.ModeOf(change.mode).text.Text();
+            return settings.ModeOf(change.mode).flag == change.flag;
     }
     return false;
 }
@@ -116,9 +118,9 @@ class TimerRun {
         int status = kDone;
         if (arguments_.command == Command::Set) {
             const Change& change = arguments_.change;
-            const timerlink::ReplyLine reply = session.Send(change.command);
+            const bool echoed = Carry(session, change);
             if (const int end = Ended(session); end != kDone) return end;
-            if (change.setting == Change::Setting::Lanes && reply.text != change.command) {
+            if (!echoed) {
                 Say(err_, "Error setting lanes!");
                 status = kNotTaken;
             }
@@ -142,6 +144,21 @@ class TimerRun {
             status = kNotTaken;
         }
         return status;
+    }
+
+    // Sends the change's one setter; false when a lanes setter was not echoed.
+    static bool Carry(timerlink::TimerSession& session, const Change& change) {
+        switch (change.setting) {
+            case Change::Setting::Timeout:
+                session.SetTimeout(change.timeout);  // the read-back that follows tells
+                return true;
+            case Change::Setting::Mode:
+                session.SetMode(change.mode, change.flag);
+                return true;
+            case Change::Setting::Lanes:
+                break;
+        }
+        return session.SetLanes(change.lanes);
     }
 
     // The line under a message that says what is wrong, when it can be seen.

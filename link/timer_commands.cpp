@@ -1,5 +1,6 @@
 #include "link/timer_commands.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -68,6 +69,16 @@ int ReadReplyNumber(const CString& reply) {
     return static_cast<int>(value);
 }
 
+std::optional<int> ReadTimeoutReply(const CString& reply) {
+    const char* text = reply;  // ends at the first NUL
+    if (text[0] == '\0') return std::nullopt;
+    const char* number = text + 1;
+    while (std::isspace(static_cast<unsigned char>(*number))) ++number;
+    if (*number == '+' || *number == '-') ++number;
+    if (!std::isdigit(static_cast<unsigned char>(*number))) return std::nullopt;
+    return ReadReplyNumber(reply);
+}
+
 CString TimeoutCommand(int timeout) {
     CString command;
     command.Format("T%03d", timeout);
@@ -86,17 +97,17 @@ CString ModeSetCommand(Mode mode, BOOL flag) {
     return ModeCommand(mode, flag == 1 ? '1' : '0');
 }
 
-void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text) {
+ModeReading ReadModeReply(Mode mode, const CString& reply) {
     const ModeTexts& texts = TextsOf(mode);
-    if (reply == ModeCommand(mode, '1')) {
-        flag = 1;
-        text = texts.whenSet;
-    } else if (reply == ModeCommand(mode, '0')) {
-        flag = 0;
-        text = texts.whenClear;
-    } else {
-        text = texts.error;
-    }
+    if (reply == ModeCommand(mode, '1')) return {1, CString(texts.whenSet)};
+    if (reply == ModeCommand(mode, '0')) return {0, CString(texts.whenClear)};
+    return {std::nullopt, CString(texts.error)};
+}
+
+void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text) {
+    ModeReading reading = ReadModeReply(mode, reply);
+    if (reading.flag) flag = *reading.flag;
+    text = reading.text;
 }
 
 CString LanesCommand(const LaneValues& lanes) {
@@ -105,16 +116,27 @@ CString LanesCommand(const LaneValues& lanes) {
     return command;
 }
 
-void ApplyLanesReply(const CString& reply, const LaneFields& lanes) {
+LaneReading ReadLanesReply(const CString& reply) {
+    LaneReading reading;
     const std::string_view text = reply.Text();
-    if (text.empty() || text[0] != 'L') return;
+    if (text.empty() || text[0] != 'L') return reading;
     // Positions 3 to 8 carry lanes 6 down to 1; each decides only its own lane.
-    for (size_t lane = 0; lane < lanes.size(); ++lane) {
-        const size_t position = 3 + (lanes.size() - 1 - lane);
+    for (size_t lane = 0; lane < reading.size(); ++lane) {
+        const size_t position = 3 + (reading.size() - 1 - lane);
         if (position >= text.size()) continue;
-        if (text[position] == '1') *lanes[lane] = 1;
-        if (text[position] == '0') *lanes[lane] = 0;
+        if (text[position] == '1') reading[lane] = 1;
+        if (text[position] == '0') reading[lane] = 0;
     }
+    return reading;
+}
+
+void ApplyLanes(const LaneReading& reading, const LaneFields& lanes) {
+    for (size_t lane = 0; lane < lanes.size(); ++lane)
+        if (reading[lane]) *lanes[lane] = *reading[lane];
+}
+
+void ApplyLanesReply(const CString& reply, const LaneFields& lanes) {
+    ApplyLanes(ReadLanesReply(reply), lanes);
 }
 
 }  // namespace timerlink

@@ -3,6 +3,7 @@
 // the settings the window holds and the sentence it shows. Pure text in, text out.
 
 #include <array>
+#include <optional>
 
 #include "platform/afx/cstring.h"
 
@@ -23,6 +24,10 @@ bool IsSetupConfirmed(const CString& reply);
 // Digits beyond the range of int saturate at the nearest limit.
 int ReadReplyNumber(const CString& reply);
 
+// A reply to "T?" or to a timeout setter: the number it carries, or none when it carries no
+// digits where the number is read (an empty reply included). The window shows none as 0.
+std::optional<int> ReadTimeoutReply(const CString& reply);
+
 // "T%03d": T005, T255, T000.
 CString TimeoutCommand(int timeout);
 
@@ -34,8 +39,14 @@ CString ModeQuery(Mode mode);
 CString ModeChangeCommand(Mode mode, BOOL currentFlag);
 // The command that sets the mode's flag to `flag`: "F1" for 1.
 CString ModeSetCommand(Mode mode, BOOL flag);
-// Applies a reply to a mode query: a recognised reply sets the flag and its sentence; anything
-// else keeps the flag and shows the mode's error sentence.
+// A reply to a mode query: a recognised reply gives the flag and its sentence; anything else
+// gives no flag and the mode's error sentence.
+struct ModeReading {
+    std::optional<BOOL> flag;
+    CString text;
+};
+ModeReading ReadModeReply(Mode mode, const CString& reply);
+// Applies a reading to the window's fields: an unrecognised reply keeps the flag.
 void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text);
 
 // Lanes, lane 1 first. The wire carries them lane 6 first: "L00" + lanes 6..1.
@@ -43,8 +54,12 @@ inline constexpr int kLaneCount = 6;
 using LaneValues = std::array<BOOL, kLaneCount>;
 using LaneFields = std::array<BOOL*, kLaneCount>;
 CString LanesCommand(const LaneValues& lanes);
-// A reply beginning with "L" sets each lane whose position holds '1' or '0'; any other
-// character, or a position past the end, leaves that lane as it was.
+// A reply beginning with "L" gives each lane whose position holds '1' or '0'; any other
+// character, or a position past the end, gives nothing for that lane.
+using LaneReading = std::array<std::optional<BOOL>, kLaneCount>;
+LaneReading ReadLanesReply(const CString& reply);
+// Applies a reading to the window's fields: a lane the reply gave nothing for keeps its value.
 void ApplyLanesReply(const CString& reply, const LaneFields& lanes);
+void ApplyLanes(const LaneReading& reading, const LaneFields& lanes);
 
 }  // namespace timerlink

@@ -1,44 +1,22 @@
 #include "link/timer_session.h"
 
-#include <cctype>
-
 namespace timerlink {
-namespace {
 
-// The window reads any reply as a number; here only "T" and digits count as a timeout.
-std::optional<int> TimeoutOf(const ReplyLine& reply) {
-    const std::string_view text = reply.text.Text();
-    if (text.size() < 2 || text[0] != 'T') return std::nullopt;
-    size_t at = 1;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
-        return std::nullopt;
-    return ReadReplyNumber(reply.text);
+const char* SettingName(Mode mode) {
+    switch (mode) {
+        case Mode::Finish:
+            return "finish";
+        case Mode::Gate:
+            return "gate";
+        case Mode::Segment:
+            return "segment";
+        case Mode::Digit:
+            break;
+    }
+    return "digit";
 }
 
-// Read through the window's own rules: a flag the reply did not set stays unknown.
-std::optional<BOOL> ModeOf(Mode mode, const ReplyLine& reply, CString& text) {
-    BOOL flag = -1;
-    ApplyModeReply(mode, reply.text, flag, text);
-    if (flag == -1) return std::nullopt;
-    return flag;
-}
-
-std::optional<LaneValues> LanesOf(const ReplyLine& reply) {
-    LaneValues lanes;
-    lanes.fill(-1);
-    LaneFields fields{};
-    for (size_t i = 0; i < lanes.size(); ++i) fields[i] = &lanes[i];
-    ApplyLanesReply(reply.text, fields);
-    for (const BOOL lane : lanes)
-        if (lane == -1) return std::nullopt;
-    return lanes;
-}
-
-}  // namespace
-
-const std::optional<BOOL>& TimerSettings::ModeFlag(Mode mode) const {
+const ModeReading& TimerSettings::ModeOf(Mode mode) const {
     switch (mode) {
         case Mode::Finish:
             return finish;
@@ -52,77 +30,111 @@ const std::optional<BOOL>& TimerSettings::ModeFlag(Mode mode) const {
     return digit;
 }
 
-const CString& TimerSettings::ModeText(Mode mode) const {
-    switch (mode) {
-        case Mode::Finish:
-            return finishText;
-        case Mode::Gate:
-            return gateText;
-        case Mode::Segment:
-            return segmentText;
-        case Mode::Digit:
-            break;
+std::optional<LaneValues> TimerSettings::Lanes() const {
+    LaneValues values{};
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        if (!lanes[i]) return std::nullopt;
+        values[i] = *lanes[i];
     }
-    return digitText;
+    return values;
 }
 
-TimerSession::TimerSession(HANDLE port, std::function<bool()> stop)
-    : port_(port), stop_(std::move(stop)) {}
+std::vector<std::string> TimerSettings::Unread() const {
+    std::vector<std::string> unread;
+    if (!timeout) unread.emplace_back("timeout");
+    for (const Mode mode : {Mode::Finish, Mode::Gate, Mode::Segment, Mode::Digit})
+        if (!ModeOf(mode).flag) unread.emplace_back(SettingName(mode));
+    if (!Lanes()) unread.emplace_back("lanes");
+    return unread;
+}
+
+TimerSession::TimerSession(HANDLE port, std::function<bool()> stop, std::function<void()> lost)
+    : port_(port),
+      stop_(std::move(stop)),
+      lostNotice_(std::move(lost)),
+      lost_(port == INVALID_HANDLE_VALUE) {}
 
 bool TimerSession::MayGoOn() {
-    if (!lost_ && !stopped_ && stop_ && stop_()) stopped_ = true;
-    return !lost_ && !stopped_;
+    if (!Ended() && stop_ && stop_()) stopped_ = true;
+    return !Ended();
+}
+
+ReplyLine TimerSession::Noted(ReplyLine reply) {
+    if (reply.end == LineEnd::Lost && !lost_) {
+        lost_ = true;
+        if (lostNotice_) lostNotice_();
+    }
+    return reply;
 }
 
 ReplyLine TimerSession::Send(const CString& command) {
     if (!MayGoOn()) return ReplyLine{CString(), lost_ ? LineEnd::Lost : LineEnd::Silent};
-    ReplyLine reply = SendForReply(port_, command);
-    if (reply.end == LineEnd::Lost) lost_ = true;
-    return reply;
+    return Noted(SendForReply(port_, command));
 }
 
 ReplyLine TimerSession::Read() {
     if (!MayGoOn()) return ReplyLine{CString(), lost_ ? LineEnd::Lost : LineEnd::Silent};
-    ReplyLine reply = ReadReplyLine(port_);
-    if (reply.end == LineEnd::Lost) lost_ = true;
-    return reply;
+    return Noted(ReadReplyLine(port_));
+}
+
+CString TimerSession::Probe() {
+    CString version = Send(kVersionProbe).text;
+    if (version.IsEmpty()) version = Send(kLeaveSetup).text;
+    return version;
+}
+
+CString TimerSession::ReadLine() {
+    return Read().text;
+}
+
+bool TimerSession::EnterSetup() {
+    if (IsSetupConfirmed(Send(kEnterSetup).text)) return true;
+    for (int further = 1; further <= 4 && !Ended(); ++further) {
+        const CString reply = Read().text;
+        if (further <= 3 && IsSetupConfirmed(reply)) return true;  // the fourth is not compared
+    }
+    return false;
 }
 
 bool TimerSession::Connect() {
-    version_[0] = Send(kVersionProbe).text;
-    // A timer still in setup mode from an earlier session may not answer "V"; leaving setup
-    // mode makes it answer with a line instead.
-    if (version_[0].IsEmpty()) version_[0] = Send(kLeaveSetup).text;
+    version_[0] = Probe();
     if (version_[0].IsEmpty()) return false;
-    version_[1] = Read().text;
-
-    // The timer may send a few other lines before it confirms setup mode.
-    setupConfirmed_ = IsSetupConfirmed(Send(kEnterSetup).text);
-    for (int further = 0; !setupConfirmed_ && further < 4; ++further) {
-        const CString reply = Read().text;
-        if (further < 3) setupConfirmed_ = IsSetupConfirmed(reply);  // the fourth is not compared
-    }
+    version_[1] = ReadLine();
+    setupConfirmed_ = EnterSetup();
     return true;
 }
 
 TimerSettings TimerSession::ReadSettings() {
     TimerSettings settings;
+    // All six are gathered before any is read, as the window shows them together.
     const ReplyLine timeout = Send(kTimeoutQuery);
-    settings.timeout = TimeoutOf(timeout);
-    bool anyReply = !timeout.text.IsEmpty();
-    auto mode = [&](Mode which, CString& text) {
-        const ReplyLine reply = Send(ModeQuery(which));
-        anyReply = anyReply || !reply.text.IsEmpty();
-        return ModeOf(which, reply, text);
-    };
-    settings.finish = mode(Mode::Finish, settings.finishText);
-    settings.gate = mode(Mode::Gate, settings.gateText);
-    settings.segment = mode(Mode::Segment, settings.segmentText);
-    settings.digit = mode(Mode::Digit, settings.digitText);
+    const ReplyLine finish = Send(ModeQuery(Mode::Finish));
+    const ReplyLine gate = Send(ModeQuery(Mode::Gate));
+    const ReplyLine segment = Send(ModeQuery(Mode::Segment));
+    const ReplyLine digit = Send(ModeQuery(Mode::Digit));
     const ReplyLine lanes = Send(kLanesQuery);
-    settings.lanes = LanesOf(lanes);
-    settings.anyReply = anyReply || !lanes.text.IsEmpty();
+    settings.timeout = ReadTimeoutReply(timeout.text);
+    settings.finish = ReadModeReply(Mode::Finish, finish.text);
+    settings.gate = ReadModeReply(Mode::Gate, gate.text);
+    settings.segment = ReadModeReply(Mode::Segment, segment.text);
+    settings.digit = ReadModeReply(Mode::Digit, digit.text);
+    settings.lanes = ReadLanesReply(lanes.text);
+    for (const ReplyLine* reply : {&timeout, &finish, &gate, &segment, &digit, &lanes})
+        settings.anyReply = settings.anyReply || !reply->text.IsEmpty();
     return settings;
+}
+
+std::optional<int> TimerSession::SetTimeout(int timeout) {
+    return ReadTimeoutReply(Send(TimeoutCommand(timeout)).text);
+}
+
+void TimerSession::SetMode(Mode mode, BOOL flag) {
+    Send(ModeSetCommand(mode, flag));
+}
+
+bool TimerSession::SetLanes(const LaneValues& lanes) {
+    const CString command = LanesCommand(lanes);
+    return Send(command).text == command;
 }
 
 void TimerSession::Release() {

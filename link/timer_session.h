@@ -1,47 +1,64 @@
 #pragma once
-// The window's conversation with the timer, for a program without a window: connecting
-// (version probe, setup mode), reading the six settings, sending one command, letting go.
+// The conversation with the timer, the one both programs hold: the version probe with its "X"
+// fallback, the setup handshake, the six settings read, each setter, and the release. The
+// window's handlers call its steps one by one, showing what each brings as it comes; the
+// command line runs them in a row.
 //
-// Every exchange goes through the session, which asks its stop question before each one:
+// Every exchange goes through the session, which asks its stop question before each command:
 // once the answer is yes, or once the kernel has reported the line gone, nothing more is
 // written and every reply reads as empty. So a caller can be interrupted between any two
 // exchanges and still end with "X" last on the wire (or nothing at all on a dead line).
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "link/serial_line.h"
 #include "link/timer_commands.h"
 
 namespace timerlink {
 
-// What the timer holds, as read by one "T?" "F?" "G?" "S?" "D?" "L?" round. A setting whose
-// reply was not recognised has no value; its text is then the window's error sentence.
+// What one "T?" "F?" "G?" "S?" "D?" "L?" round read. Each setting is read once, by the rules of
+// timer_commands.h: the window shows an unrecognised one as 0 or as the mode's error sentence,
+// the command line as unknown.
 struct TimerSettings {
     std::optional<int> timeout;
-    std::optional<BOOL> finish;
-    std::optional<BOOL> gate;
-    std::optional<BOOL> segment;
-    std::optional<BOOL> digit;
-    std::optional<LaneValues> lanes;
-    CString finishText;
-    CString gateText;
-    CString segmentText;
-    CString digitText;
+    ModeReading finish;
+    ModeReading gate;
+    ModeReading segment;
+    ModeReading digit;
+    LaneReading lanes;
     bool anyReply = false;  // at least one of the six queries got a line back
 
-    const std::optional<BOOL>& ModeFlag(Mode mode) const;
-    const CString& ModeText(Mode mode) const;
+    const ModeReading& ModeOf(Mode mode) const;
+    // All six lanes, or none when the reply left any of them unknown.
+    std::optional<LaneValues> Lanes() const;
+    // The settings that were not read, by the names the command line gives them.
+    std::vector<std::string> Unread() const;
 };
+
+// The command line's name of a mode setting: "finish", "gate", "segment", "digit".
+const char* SettingName(Mode mode);
 
 class TimerSession {
   public:
-    // `stop` is asked before every exchange; an empty function never stops.
-    TimerSession(HANDLE port, std::function<bool()> stop);
+    // `stop` is asked before every command (an empty function never stops); `lost` is called
+    // once, at the moment the kernel reports the line gone. A session on no port is lost from
+    // the start and says nothing.
+    TimerSession(HANDLE port, std::function<bool()> stop = {}, std::function<void()> lost = {});
 
-    // The window's connect procedure on an opened, configured port: "V", and "X" when "V"
-    // got no answer; then the second version line; then "yub", tolerating up to four further
-    // lines before "SETUP". False when neither probe was answered.
+    // Connecting, step by step. "V", and "X" when "V" got no answer (a timer still in setup
+    // mode from an earlier session may not answer "V"): the line read last, empty when neither
+    // probe was answered.
+    CString Probe();
+    // The line that follows: the version's second line.
+    CString ReadLine();
+    // "yub"; a timer may send a few other lines before "SETUP", so up to four further lines are
+    // read, and the fourth is not compared. True when setup mode was confirmed.
+    bool EnterSetup();
+
+    // The three steps in a row, keeping what they brought. False when no probe was answered.
     bool Connect();
     const CString& VersionFirstLine() const { return version_[0]; }
     const CString& VersionSecondLine() const { return version_[1]; }
@@ -52,18 +69,29 @@ class TimerSession {
     // One command and the reply line that follows it.
     ReplyLine Send(const CString& command);
 
-    // "X", as the window's release writes it (no reply is read); nothing on a lost line.
+    // The setters. The timeout's reply carries the timeout the timer then holds.
+    std::optional<int> SetTimeout(int timeout);
+    // The reply to a mode setter tells nothing; the next settings read shows the result.
+    void SetMode(Mode mode, BOOL flag);
+    // True when the timer echoed the lanes command.
+    bool SetLanes(const LaneValues& lanes);
+
+    // "X", which takes the timer out of setup mode; no reply is read. Nothing on a lost line.
     void Release();
 
     bool Lost() const { return lost_; }
     bool Stopped() const { return stopped_; }
+    // Lost or stopped: no more commands go out.
+    bool Ended() const { return lost_ || stopped_; }
 
   private:
     ReplyLine Read();
     bool MayGoOn();
+    ReplyLine Noted(ReplyLine reply);
 
     HANDLE port_;
     std::function<bool()> stop_;
+    std::function<void()> lostNotice_;
     CString version_[2];
     bool setupConfirmed_ = false;
     bool lost_ = false;

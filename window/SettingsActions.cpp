@@ -41,15 +41,16 @@ const char* ModeQuestion(Mode mode, BOOL currentFlag) {
 void CTimerConfigDlg::OnSetTimeout() {
     // A value the user was just told is invalid never goes to the timer.
     if (!UpdateData(TRUE)) return;
-    const CString strReply = SendCommand(timerlink::TimeoutCommand(m_nRaceTimeout));
-    if (m_hPort == INVALID_HANDLE_VALUE) return;  // the line is gone: the field keeps its value
-    m_nRaceTimeout = timerlink::ReadReplyNumber(strReply);
+    timerlink::TimerSession session = Session(m_hPort);
+    const std::optional<int> nHeld = session.SetTimeout(m_nRaceTimeout);
+    if (session.Ended()) return;  // the line is gone, or the program ends: the field stays
+    m_nRaceTimeout = nHeld.value_or(0);
     UpdateData(FALSE);
 }
 
 void CTimerConfigDlg::ChangeMode(Mode mode, BOOL currentFlag) {
     if (AfxMessageBox(ModeQuestion(mode, currentFlag), MB_ICONQUESTION | MB_YESNO) == IDYES)
-        SendCommand(timerlink::ModeChangeCommand(mode, currentFlag));  // the reply tells nothing
+        Session(m_hPort).SetMode(mode, currentFlag == 1 ? 0 : 1);
     // Whatever the answer, show what the timer now holds.
     RefreshSettings();
 }
@@ -79,9 +80,8 @@ void CTimerConfigDlg::OnSetActiveLanes() {
     timerlink::LaneValues lanes{};
     const timerlink::LaneFields fields = LaneFields();
     for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
-    const CString strCommand = timerlink::LanesCommand(lanes);
-    const CString strReply = SendCommand(strCommand);
+    timerlink::TimerSession session = Session(m_hPort);
     // A lost line has been reported already; no echo was to be had.
-    if (m_hPort != INVALID_HANDLE_VALUE && strReply != strCommand)
+    if (!session.SetLanes(lanes) && !session.Ended())
         AfxMessageBox("Error setting lanes!", MB_ICONWARNING);
 }

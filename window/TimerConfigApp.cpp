@@ -10,7 +10,7 @@ CTimerConfigApp theApp;
 
 BOOL CTimerConfigApp::InitInstance() {
     AfxEnableControlContainer();
-    SetRegistryKey("Tavrick");
+    SetRegistryKey(timerlink::kStoredPort.company);
     Enable3dControlsStatic();
 
     CTimerConfigDlg dlg;

@@ -5,6 +5,7 @@
 
 #include "link/port_description.h"
 #include "link/serial_line.h"
+#include "link/stored_port.h"
 
 BEGIN_MESSAGE_MAP(CTimerConfigDlg, CDialog)
 ON_WM_PAINT()
@@ -55,7 +56,8 @@ BOOL CTimerConfigDlg::OnInitDialog() {
 
     FillPortList();
 
-    m_strPortName = AfxGetApp()->GetProfileString("Settings", "ComPort", "");
+    m_strPortName = AfxGetApp()->GetProfileString(timerlink::kStoredPort.section,
+                                                  timerlink::kStoredPort.value, "");
     if (!m_strPortName.IsEmpty()) m_cboPort.SetWindowText(m_strPortName);
     OnEditChangePort();
 
@@ -138,16 +140,9 @@ void CTimerConfigDlg::OnEditChangePort() {
 }
 
 CString CTimerConfigDlg::ReadLine(HANDLE hPort) {
-    if (hPort == INVALID_HANDLE_VALUE) return CString();  // the line was lost earlier
-    const timerlink::ReplyLine reply = timerlink::ReadReplyLine(hPort);
-    if (reply.end == timerlink::LineEnd::Lost && hPort == m_hPort) EndLostConnection();
-    return reply.text;
+    return Session(hPort).ReadLine();
 }
 
 CString CTimerConfigDlg::SendCommand(CString strCommand) {
-    // After a loss the exchange in progress runs on without a line: nothing more is written.
-    if (m_hPort == INVALID_HANDLE_VALUE) return CString();
-    const timerlink::ReplyLine reply = timerlink::SendForReply(m_hPort, strCommand);
-    if (reply.end == timerlink::LineEnd::Lost) EndLostConnection();
-    return reply.text;
+    return Session(m_hPort).Send(strCommand).text;
 }

@@ -4,6 +4,7 @@
 
 #include "link/cause_finder.h"
 #include "link/timer_commands.h"
+#include "link/timer_session.h"
 #include "platform/afx/afx.h"
 #include "platform/comm/comm.h"
 #include "resources/resource.h"
@@ -79,6 +80,10 @@ class CTimerConfigDlg : public CDialog {
 
   private:
     timerlink::LaneFields LaneFields();
+    // The conversation on a port: stopped by a request to end, and ended with a warning when
+    // the line on the window's port is lost.
+    timerlink::TimerSession Session(HANDLE hPort);
+    static void ApplyMode(const timerlink::ModeReading& reading, BOOL& bFlag, CString& strText);
     void ChangeMode(timerlink::Mode mode, BOOL currentFlag);
     void ReleasePort();
     // The kernel reported the line gone: close it without a word into it, and say so.

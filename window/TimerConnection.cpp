@@ -3,9 +3,9 @@
 
 #include "link/port_holder.h"
 #include "link/serial_line.h"
+#include "link/stored_port.h"
+#include "link/timer_session.h"
 #include "window/TimerConfigDlg.h"
-
-using timerlink::Mode;
 
 void CTimerConfigDlg::OnConnect() {
     // Also puts every held field back into its control, so unsent edits are undone.
@@ -36,38 +36,31 @@ void CTimerConfigDlg::OnConnect() {
     }
 
     bool bSerialLine = false;
+    timerlink::TimerSession session = Session(hPort);
     if (hPort != INVALID_HANDLE_VALUE && timerlink::ConfigurePort(hPort)) {
         bSerialLine = true;
-        m_strVersion = timerlink::SendCommand(hPort, timerlink::kVersionProbe);
-        // A timer still in setup mode from an earlier session may not answer "V";
-        // leaving setup mode makes it answer with a line instead.
-        if (m_strVersion.IsEmpty())
-            m_strVersion = timerlink::SendCommand(hPort, timerlink::kLeaveSetup);
+        m_strVersion = session.Probe();
+    }
+    if (session.Stopped()) {
+        // Asked to end before the timer answered: it is let go at once, without a word more.
+        session.Release();
+        CloseHandle(hPort);
+        return;
     }
 
     if (!m_strVersion.IsEmpty()) {
         m_hPort = hPort;
         m_strLinePort = timerlink::PortWithDevice(strPort);
         m_strVersion += "\r\n";
-        m_strVersion += ReadLine(m_hPort);
+        m_strVersion += session.ReadLine();
         UpdateData(FALSE);
 
-        // The timer may send a few other lines before it confirms setup mode.
-        CString strReply = SendCommand(timerlink::kEnterSetup);
-        if (!timerlink::IsSetupConfirmed(strReply)) {
-            int nCount = 0;
-            for (;;) {
-                strReply = ReadLine(m_hPort);
-                if (m_hPort == INVALID_HANDLE_VALUE) break;  // the line is gone, and said so
-                if (++nCount > 3) {
-                    AfxMessageBox("Could not put timer into setup mode!", MB_ICONWARNING);
-                    break;
-                }
-                if (timerlink::IsSetupConfirmed(strReply)) break;
-            }
-        }
+        // A lost line has been told already, and an ending program asks nothing more.
+        if (!session.EnterSetup() && !session.Ended())
+            AfxMessageBox("Could not put timer into setup mode!", MB_ICONWARNING);
 
-        AfxGetApp()->WriteProfileString("Settings", "ComPort", strPort);
+        AfxGetApp()->WriteProfileString(timerlink::kStoredPort.section,
+                                        timerlink::kStoredPort.value, strPort);
         RefreshSettings();
         UpdateControlStates();
         return;
@@ -86,22 +79,27 @@ void CTimerConfigDlg::OnConnect() {
 }
 
 void CTimerConfigDlg::RefreshSettings() {
-    const CString strTimeout = SendCommand(timerlink::kTimeoutQuery);
-    const CString strFinish = SendCommand(timerlink::ModeQuery(Mode::Finish));
-    const CString strGate = SendCommand(timerlink::ModeQuery(Mode::Gate));
-    const CString strSegment = SendCommand(timerlink::ModeQuery(Mode::Segment));
-    const CString strDigit = SendCommand(timerlink::ModeQuery(Mode::Digit));
-    const CString strLanes = SendCommand(timerlink::kLanesQuery);
-    // A lost line told nothing: the settings shown stay as they were.
-    if (m_hPort == INVALID_HANDLE_VALUE) return;
+    timerlink::TimerSession session = Session(m_hPort);
+    const timerlink::TimerSettings settings = session.ReadSettings();
+    // A lost line told nothing, and an ending program shows nothing new: the settings shown
+    // stay as they were.
+    if (session.Ended()) return;
 
-    m_nRaceTimeout = timerlink::ReadReplyNumber(strTimeout);
-    timerlink::ApplyModeReply(Mode::Finish, strFinish, m_bFinishMode, m_strFinishText);
-    timerlink::ApplyModeReply(Mode::Gate, strGate, m_bGateMode, m_strGateText);
-    timerlink::ApplyModeReply(Mode::Segment, strSegment, m_bSegmentMode, m_strSegmentText);
-    timerlink::ApplyModeReply(Mode::Digit, strDigit, m_bDigitMode, m_strDigitText);
-    timerlink::ApplyLanesReply(strLanes, LaneFields());
+    m_nRaceTimeout = settings.timeout.value_or(0);
+    ApplyMode(settings.finish, m_bFinishMode, m_strFinishText);
+    ApplyMode(settings.gate, m_bGateMode, m_strGateText);
+    ApplyMode(settings.segment, m_bSegmentMode, m_strSegmentText);
+    ApplyMode(settings.digit, m_bDigitMode, m_strDigitText);
+    timerlink::ApplyLanes(settings.lanes, LaneFields());
     UpdateData(FALSE);
+}
+
+// An unrecognised reply keeps the flag, so a later change question still offers the switch
+// from the state last read.
+void CTimerConfigDlg::ApplyMode(const timerlink::ModeReading& reading, BOOL& bFlag,
+                                CString& strText) {
+    if (reading.flag) bFlag = *reading.flag;
+    strText = reading.text;
 }
 
 void CTimerConfigDlg::OnRefresh() {
@@ -131,8 +129,16 @@ CString CTimerConfigDlg::WithCause(const CString& strFirstLine, const CString& s
 }
 
 void CTimerConfigDlg::ReleasePort() {
-    // "X" takes the timer out of setup mode; it answers, but nobody waits for that.
-    timerlink::WriteCommand(m_hPort, timerlink::kLeaveSetup);
+    Session(m_hPort).Release();
     CloseHandle(m_hPort);
     m_hPort = INVALID_HANDLE_VALUE;
+}
+
+timerlink::TimerSession CTimerConfigDlg::Session(HANDLE hPort) {
+    // A request to end the program lets the exchange under way finish and sends nothing more.
+    return timerlink::TimerSession(
+        hPort, [] { return AfxCloseRequested(); },
+        [this, hPort] {
+            if (hPort == m_hPort) EndLostConnection();
+        });
 }

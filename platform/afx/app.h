@@ -42,5 +42,9 @@ inline constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONMASK = 0xF0;
 
+// True once whoever runs the program asked it to end: the window closes as soon as the handler
+// under way returns, so that handler should start nothing new.
+bool AfxCloseRequested();
+
 // A message box captioned with the application name. Returns IDOK, IDYES or IDNO.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK);

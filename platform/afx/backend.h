@@ -86,6 +86,9 @@ class Backend {
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     // Width and height of a standard icon, for painting a minimized window.
     virtual int IconMetric() const = 0;
+    // Whoever runs the program asked it to end (a signal, a logout): the windows close as soon
+    // as the handler under way returns, and that handler should send no further command.
+    virtual bool CloseRequested() const { return false; }
 };
 
 // The backend in use. Set once by whoever starts the program (the real main or a test).

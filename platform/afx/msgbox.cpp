@@ -4,6 +4,10 @@
 #include "platform/afx/app.h"
 #include "platform/afx/backend.h"
 
+bool AfxCloseRequested() {
+    return afx::CurrentBackend().CloseRequested();
+}
+
 int AfxMessageBox(LPCTSTR lpszText, UINT nType) {
     const CWinApp* app = AfxGetApp();
     // Before the application object exists, the process's own name is the nearest caption.

@@ -232,39 +232,6 @@ TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
     EXPECT_EQ(Wire(expected), expected);
 }
 
-struct SetupCase {
-    const char* name;
-    int linesBeforeSetup;
-    bool lowercase;
-    bool confirmed;
-    friend void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class SetupTolerance : public CliAgainstTimer, public testing::WithParamInterface<SetupCase> {};
-
-// As the window does: up to four further lines after the reply to "yub", the fourth not
-// compared, and "SETUP" in any case.
-TEST_P(SetupTolerance, FollowsTheWindowsHandshake) {
-    sim::Options options;
-    options.quirks.linesBeforeSetup = GetParam().linesBeforeSetup;
-    options.quirks.lowercaseSetup = GetParam().lowercase;
-    StartTimer(options);
-    const CliResult result = RunCli({"--json", "--port", "COM9", "show"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, GetParam().confirmed ? "" : "Could not put timer into setup mode!\n");
-    EXPECT_NE(result.out.find(GetParam().confirmed ? "\"setup_confirmed\": true, \"timeout\": 30"
-                                                   : "\"setup_confirmed\": false, \"timeout\": 30"),
-              std::string::npos)
-        << result.out;
-}
-
-INSTANTIATE_TEST_SUITE_P(LinesBeforeSetup, SetupTolerance,
-                         testing::Values(SetupCase{"None", 0, false, true},
-                                         SetupCase{"Lowercase", 0, true, true},
-                                         SetupCase{"ThreeOthers", 3, false, true},
-                                         SetupCase{"FourOthersLeaveItUncompared", 4, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 struct RefusedCase {
     const char* name;
     std::vector<std::string> arguments;

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Ended from outside: SIGTERM, SIGINT and SIGHUP (a logout sends them) close the window as its
 close box does, so a connected timer is taken out of setup mode with "X" and the program exits
-with status 0; a question open at the time is declined, and an exchange under way finishes
-first."""
+with status 0; a question open at the time is declined, and the reply under way is read but
+no further command is sent."""
 import os
 import signal
 import sys
@@ -52,11 +52,11 @@ class EndedBySignal(guikit.WindowTestCase):
 class EndedDuringAnExchange(guikit.WindowTestCase):
     def setUp(self):
         super().setUp()
-        # Each byte of every reply comes 60 ms late: connecting takes several seconds.
+        # Each byte of every reply comes 60 ms late: the version alone takes about 1.7 s.
         self.simulator = guikit.Simulator(self.config, "--trickle", "60")
         self.addCleanup(self.simulator.close)
 
-    def test_the_exchange_finishes_before_the_release(self):
+    def test_the_reply_under_way_is_read_and_only_the_release_follows(self):
         program, a11y = self.start_program()
         program.type_text("COM9")
         program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
@@ -64,7 +64,12 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(timeout=30), 0)
         sent = self.simulator.sent_ending(lambda line: line == "X")
-        self.assertEqual(sent[-2:], ["L?", "X"])
+        # The signal comes while the version's reply trickles in; at most one command more
+        # could have started before the window heard of it, and then only the release.
+        self.assertEqual(sent[0], "V")
+        self.assertLessEqual(len(sent), 3, sent)
+        self.assertNotIn("L?", sent)
+        # The timer answered before the end: its port is the one to offer next time.
         self.assertIn("ComPort=COM9", self.config.profile())
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 using timerlink::Mode;
@@ -18,6 +19,7 @@ CString Reply(const std::string& bytes) {
 struct NumberCase {
     std::string reply;
     int expected;
+    bool noDigits = false;  // nothing where the number is read
     friend void PrintTo(const NumberCase& c, std::ostream* os) {
         *os << testing::PrintToString(c.reply);
     }
@@ -25,14 +27,17 @@ struct NumberCase {
 
 class ReplyNumber : public testing::TestWithParam<NumberCase> {};
 
+// The timeout reading is the same number, and none where the window's 0 stands for no digits.
 TEST_P(ReplyNumber, IsReadFromTheSecondCharacterOn) {
     EXPECT_EQ(timerlink::ReadReplyNumber(Reply(GetParam().reply)), GetParam().expected);
+    const std::optional<int> reading = timerlink::ReadTimeoutReply(Reply(GetParam().reply));
+    EXPECT_EQ(reading, GetParam().noDigits ? std::nullopt : std::optional(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Timeout, ReplyNumber,
-    testing::Values(NumberCase{"T015", 15}, NumberCase{"T", 0}, NumberCase{"T 42", 42},
-                    NumberCase{"Tx", 0}, NumberCase{"", 0}, NumberCase{"T255", 255},
+    testing::Values(NumberCase{"T015", 15}, NumberCase{"T", 0, true}, NumberCase{"T 42", 42},
+                    NumberCase{"Tx", 0, true}, NumberCase{"", 0, true}, NumberCase{"T255", 255},
                     NumberCase{"X7", 7},  // the first character is not examined
                     NumberCase{"T-5", -5}, NumberCase{"T+9", 9}, NumberCase{"T\t 12abc", 12},
                     NumberCase{"T0042", 42}, NumberCase{"T99999999999999999999", INT_MAX},
@@ -44,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{std::string("\0"
                                            "T15",
                                            4),
-                               0}));
+                               0, true}));
 
 TEST(TimeoutCommand, IsZeroPaddedToThreeDigits) {
     EXPECT_STREQ(timerlink::TimeoutCommand(7), "T007");

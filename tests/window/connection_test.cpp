@@ -43,6 +43,7 @@ TEST_F(Connection, TimerThatAnswersIsConnectedStoredAndRead) {
         EXPECT_EQ(Timer().ReceivedBytes(), kConnectBytes);
         EXPECT_TRUE(Timer().State().setupMode);
         EXPECT_EQ(StoredPort(), kTimerPort);
+        EXPECT_NE(StoreText().find("ComPort=COM9"), std::string::npos) << StorePath();
         window.PressEscape();
     });
 }

@@ -122,7 +122,7 @@ TEST_F(Opening, EnterWithAnOutOfRangeTimeoutWarnsAndKeepsTheWindowOpen) {
         EXPECT_FALSE(window.Ended());
         ASSERT_EQ(BoxTexts(),
                   std::vector<std::string>{"Please enter an integer between 0 and 255."});
-        EXPECT_EQ(Boxes()[0].caption, std::string(theApp.m_strAppName.Text()));
+        EXPECT_EQ(Boxes()[0].caption, "zelvora");
         EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
         EXPECT_EQ(window.Focus(), IDC_RACE_TIMEOUT);
         EXPECT_TRUE(window.AllTextSelected(IDC_RACE_TIMEOUT));

@@ -82,10 +82,8 @@ class WindowTest : public testing::Test {
         return texts;
     }
 
-    std::string StorePath() const {
-        return home_.Path().string() + "/Tavrick/" + std::string(theApp.m_strAppName.Text()) +
-               ".ini";
-    }
+    // The store zelvora-cli reads too: named after the program, not after this test binary.
+    std::string StorePath() const { return home_.Path().string() + "/Tavrick/zelvora.ini"; }
     std::string StoreText() const {
         std::ifstream in(StorePath());
         std::stringstream text;

@@ -40,6 +40,11 @@ std::unique_ptr<DialogPeer> HeadlessBackend::CreateDialogPeer(const DialogTempla
     return std::make_unique<HeadlessDialog>(*this, dialog, sink);
 }
 
+bool HeadlessBackend::CloseRequested() const {
+    if (!closeRequested_ && closeWhen_ && closeWhen_()) closeRequested_ = true;
+    return closeRequested_;
+}
+
 int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
     // Closing a box without choosing answers OK, or No when it asks a question.
     int answer = AsksYesNo(type) ? IDNO : IDOK;

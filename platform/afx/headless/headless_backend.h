@@ -50,12 +50,18 @@ class HeadlessBackend : public Backend {
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     int IconMetric() const override { return 32; }
+    // A request to end, as a signal makes it, asked for from the moment `when` first says yes
+    // (it is asked each time the program looks). The test then closes the window itself.
+    void RequestCloseWhen(std::function<bool()> when) { closeWhen_ = std::move(when); }
+    bool CloseRequested() const override;
 
   private:
     friend class HeadlessDialog;
     Backend* previous_;
     std::function<void(HeadlessDialog&)> driver_;
     std::deque<int> answers_;
+    std::function<bool()> closeWhen_;
+    mutable bool closeRequested_ = false;
     std::vector<MessageBoxRecord> boxes_;
     HeadlessDialog* current_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <wx/settings.h>
 
+#include "platform/afx/wx/end_requests.h"
 #include "platform/afx/wx/message_box.h"
 #include "platform/afx/wx/wx_dialog.h"
 
@@ -14,6 +15,10 @@ std::unique_ptr<DialogPeer> WxBackend::CreateDialogPeer(const DialogTemplate& di
 
 int WxBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
     return ShowMessageBox(WxDialog::ActiveWindow(), text, caption, type);
+}
+
+bool WxBackend::CloseRequested() const {
+    return afx::wx::CloseRequested();
 }
 
 int WxBackend::IconMetric() const {

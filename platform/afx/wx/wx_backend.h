@@ -11,6 +11,7 @@ class WxBackend : public Backend {
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     int IconMetric() const override;
+    bool CloseRequested() const override;
 };
 
 }  // namespace afx::wx
