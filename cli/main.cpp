@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "cli/arguments.h"
 #include "cli/run.h"
@@ -47,10 +49,15 @@ int main(int argc, char** argv) {
         return cli::kUsageError;
     }
     CatchStopSignals();
-    if (!arguments.traceFile.empty() &&
-        !timerlink::StartLineTrace(arguments.traceFile, "zelvora-cli")) {
-        std::cerr << "zelvora-cli: cannot append to the trace file '" << arguments.traceFile
-                  << "'\n";
+    // A trace the environment asks for is opened here too, so that one that cannot be written
+    // is refused before the port is opened, as --trace FILE is.
+    const char* traceVariable = std::getenv(timerlink::kTraceVariable);
+    const std::string trace = !arguments.traceFile.empty() ? arguments.traceFile
+                              : traceVariable != nullptr   ? traceVariable
+                                                           : "";
+    if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora-cli", &why)) {
+        std::cerr << "zelvora-cli: cannot append to the trace file '" << trace << "': " << why
+                  << "\n";
         return cli::kUsageError;
     }
     const int status = cli::Run(arguments, std::cout, std::cerr, [] { return stopSignal != 0; });

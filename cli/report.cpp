@@ -80,7 +80,7 @@ void PrintJson(std::ostream& out, const TimerReport& r) {
 void PrintText(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
     const auto line = [&](const char* label, std::string_view value) {
-        out << label << value << '\n';
+        out << label << Printable(value) << '\n';
     };
     // The port's name and its device, then what else the tooltip tells, one line each.
     const std::vector<std::string> described = r.description.Lines();
@@ -100,6 +100,23 @@ void PrintText(std::ostream& out, const TimerReport& r) {
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if ((byte >= 0x20 && byte < 0x7f) || c == '\n') {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
 
 std::string LaneList(const timerlink::LaneValues& lanes) {
     std::string list;
@@ -133,8 +150,9 @@ void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool jso
     std::array<size_t, 4> widths{};
     for (const PortEntry& entry : ports) {
         const timerlink::PortDescription& d = entry.description;
-        rows.push_back({entry.port, d.Present() ? d.device : "no device", d.MakerLine(),
-                        d.identity.stableName});
+        // A maker's strings come from the device itself.
+        rows.push_back({Printable(entry.port), Printable(d.Present() ? d.device : "no device"),
+                        Printable(d.MakerLine()), Printable(d.identity.stableName)});
         for (size_t i = 0; i < widths.size(); ++i)
             widths[i] = std::max(widths[i], rows.back()[i].size());
     }

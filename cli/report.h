@@ -24,6 +24,12 @@ struct PortEntry {
     timerlink::PortDescription description;
 };
 
+// Text from outside the program (the timer's replies, the names a user gave) as a terminal
+// may be shown it: a backslash as \\, and every byte outside printable ASCII but the line
+// feed as \xNN (ESC as \x1b, the 8-bit CSI as \x9b), so that no reply can move the cursor,
+// retitle the window or clear the screen.
+std::string Printable(std::string_view text);
+
 void PrintSettings(std::ostream& out, const TimerReport& report, bool json);
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json);
 

@@ -26,12 +26,13 @@ std::string StoredPort() {
     return afx::ReadProfileValue(store, at.section, at.value).value_or("");
 }
 
-// The window's texts use CR LF between lines; a terminal wants LF alone.
+// The window's texts use CR LF between lines; a terminal wants LF alone. What the timer or
+// the user put into a message is shown escaped.
 void Say(std::ostream& err, std::string_view text) {
     std::string lines;
     for (const char c : text)
         if (c != '\r') lines += c;
-    err << lines << '\n';
+    err << Printable(lines) << '\n';
 }
 
 int ListPorts(const Arguments& arguments, std::ostream& out) {

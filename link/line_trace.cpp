@@ -1,9 +1,13 @@
 #include "link/line_trace.h"
 
 #include <errno.h>  // program_invocation_short_name
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "link/line_trace_record.h"
@@ -11,6 +15,8 @@
 
 namespace timerlink {
 namespace {
+
+constexpr const char* kNotAFile = "it is neither a regular file nor a terminal";
 
 // Stamped while the program loads, so every time in the trace counts from the run's start.
 const trace::Clock::time_point kRunBegan = trace::Clock::now();
@@ -32,10 +38,36 @@ void CloseLocked(TraceFile& trace) {
     trace.file = nullptr;
 }
 
-bool OpenLocked(TraceFile& trace, const std::string& path, const std::string& program) {
+// The file for appending, or nullptr with the reason in `why`.
+std::FILE* OpenForAppending(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A FIFO without a reader refuses a non-blocking open for writing.
+        why = errno == ENXIO ? kNotAFile : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || ::isatty(fd) == 1)) {
+        why = kNotAFile;
+        ::close(fd);
+        return nullptr;
+    }
+    // Records are written whole: a terminal that is slow to take them is waited for.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "a");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool OpenLocked(TraceFile& trace, const std::string& path, const std::string& program,
+                std::string& why) {
     CloseLocked(trace);
     trace.environmentRead = true;  // a program's own choice wins over the environment
-    trace.file = std::fopen(path.c_str(), "ae");
+    trace.file = OpenForAppending(path, why);
     trace.program = program;
     return trace.file != nullptr;
 }
@@ -44,7 +76,9 @@ void OpenFromEnvironmentLocked(TraceFile& trace) {
     if (trace.environmentRead) return;
     trace.environmentRead = true;
     const char* path = std::getenv(kTraceVariable);
-    if (path != nullptr && *path != '\0') OpenLocked(trace, path, program_invocation_short_name);
+    std::string why;
+    if (path != nullptr && *path != '\0')
+        OpenLocked(trace, path, program_invocation_short_name, why);
 }
 
 std::string Escaped(std::string_view bytes) {
@@ -83,10 +117,13 @@ void WriteEvent(trace::Clock::time_point when, std::string_view direction,
 
 }  // namespace
 
-bool StartLineTrace(const std::string& path, const std::string& program) {
+bool StartLineTrace(const std::string& path, const std::string& program, std::string* why) {
     TraceFile& trace = Trace();
     std::lock_guard lock(trace.mutex);
-    return OpenLocked(trace, path, program);
+    std::string reason;
+    const bool opened = OpenLocked(trace, path, program, reason);
+    if (why != nullptr) *why = reason;
+    return opened;
 }
 
 void StopLineTrace() {

@@ -22,9 +22,12 @@
 namespace timerlink {
 
 // Starts appending the trace to `path` for the rest of the run, replacing any trace started
-// earlier. `program` names the program in the header lines. Returns false, and traces
-// nothing, when the file cannot be opened for appending.
-bool StartLineTrace(const std::string& path, const std::string& program);
+// earlier. `program` names the program in the header lines. Returns false, traces nothing
+// and says why in `why` when given, when the file cannot be opened for appending or is
+// neither a regular file nor a terminal: the file is opened without waiting, so that a FIFO
+// nobody reads (or a device that blocks) cannot hold the program, and the port with it.
+bool StartLineTrace(const std::string& path, const std::string& program,
+                    std::string* why = nullptr);
 
 // Ends the trace and closes its file.
 void StopLineTrace();
