@@ -96,6 +96,15 @@ void CTimerConfigDlg::UpdateControlStates() {
     m_btnDigitMode.EnableWindow(connected);
     GetDlgItem(IDC_SET_ACTIVE_LANES)->EnableWindow(connected);
     GetDlgItem(IDC_CHANGE_GATE_MODE)->EnableWindow(connected);
+    // A connected window watches its line while it waits for the user, so that an adapter
+    // pulled meanwhile is told at once rather than at the next click.
+    WatchForHangUp(m_hPort);
+}
+
+// The line hung up while the window waited for the user: told as a loss met during an
+// exchange is, and nothing more is written to it.
+void CTimerConfigDlg::OnHangUp() {
+    if (m_hPort != INVALID_HANDLE_VALUE) EndLostConnection();
 }
 
 void CTimerConfigDlg::OnPaint() {

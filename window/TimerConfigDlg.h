@@ -60,6 +60,7 @@ class CTimerConfigDlg : public CDialog {
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnHangUp() override;
 
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();

@@ -34,6 +34,10 @@ class DialogSink {
     virtual void OnPeerPaint() = 0;
     // The window is being destroyed; its controls still exist.
     virtual void OnPeerDestroy() = 0;
+    // The descriptor given to WatchHangUp hung up (its far end closed, a serial adapter was
+    // pulled). Told once per watch, never while the program handles something else: a hang-up
+    // seen meanwhile is told once that is done, if the watch is still on then.
+    virtual void OnPeerHangUp() = 0;
 };
 
 // One dialog window, built from a template, in a backend.
@@ -67,6 +71,11 @@ class DialogPeer {
     virtual std::string ComboGetItem(int id, int index) const = 0;
     // Empties the list. The edit field keeps its text.
     virtual void ComboResetContent(int id) = 0;
+
+    // Watches `fd` for a hang-up while the window waits for the user, without waking for
+    // anything else: no polling, no data read. One descriptor at a time; another replaces it,
+    // -1 ends the watch. The descriptor must stay open while it is watched.
+    virtual void WatchHangUp(int fd) = 0;
 
     virtual void SetIcon(const IconResource* icon, bool big) = 0;
     virtual bool IsIconic() const = 0;

@@ -4,6 +4,7 @@
 #include "platform/afx/dialog.h"
 
 #include "platform/afx/app.h"
+#include "platform/comm/port_descriptor.h"
 
 CDialog::CDialog(UINT nIDTemplate, CWnd*) : templateId_(nIDTemplate) {}
 
@@ -105,7 +106,18 @@ void CDialog::OnPeerPaint() {
     DispatchMessage(afx::Msg::Paint, 0);
 }
 
+void CDialog::WatchForHangUp(HANDLE hPort) {
+    if (window_ == nullptr) return;
+    window_->WatchHangUp(hPort == INVALID_HANDLE_VALUE ? -1 : comm::DescriptorOf(hPort));
+}
+
+void CDialog::OnPeerHangUp() {
+    OnHangUp();
+}
+
 void CDialog::OnPeerDestroy() {
+    // The program lets go of its port on the way out; the watch must not outlive it.
+    if (window_ != nullptr) window_->WatchHangUp(-1);
     DispatchMessage(afx::Msg::Destroy, 0);
     // The handles outlive the window as members of the dialog object; from here on they must
     // not reach a window that is gone.

@@ -7,6 +7,7 @@
 
 #include "platform/afx/backend.h"
 #include "platform/afx/wnd.h"
+#include "platform/comm/comm.h"
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -60,6 +61,11 @@ class CDialog : public CWnd, private afx::DialogSink {
     // The control of this dialog that has the keyboard focus, or nullptr when none has.
     CWnd* GetFocus();
 
+    // While the window waits for the user, watches the open port for its line hanging up (a
+    // serial adapter pulled) and then calls OnHangUp, once. INVALID_HANDLE_VALUE ends the watch;
+    // the same port again changes nothing. Ends by itself when the window is destroyed.
+    void WatchForHangUp(HANDLE hPort);
+
     // The window of an open dialog, for the framework and for tests.
     afx::DialogPeer* Peer() const { return peer_; }
 
@@ -68,6 +74,8 @@ class CDialog : public CWnd, private afx::DialogSink {
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX);
+    // The port given to WatchForHangUp hung up while no handler ran.
+    virtual void OnHangUp() {}
 
   private:
     bool OnPeerInit() override;
@@ -77,6 +85,7 @@ class CDialog : public CWnd, private afx::DialogSink {
     void OnPeerHelp() override;
     void OnPeerPaint() override;
     void OnPeerDestroy() override;
+    void OnPeerHangUp() override;
 
     // DDX_Control records each handle it binds, so that the handles let go of the window when
     // it is destroyed.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/comm/last_error.h"
+#include "platform/comm/port_descriptor.h"
 #include "platform/comm/serial_port.h"
 
 namespace comm {
@@ -32,6 +33,12 @@ SerialPort* FindPort(HANDLE handle) {
         return nullptr;
     }
     return found->second.get();
+}
+
+int DescriptorOf(HANDLE handle) {
+    std::lock_guard lock(table_mutex);
+    auto found = Table().find(handle);
+    return found != Table().end() ? found->second->fd : -1;
 }
 
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle) {

@@ -146,5 +146,49 @@ TEST_F(LostLine, ASilentTimerIsNoLostLine) {
     EXPECT_EQ(Timer().ReceivedBytes(), expected);
 }
 
+// While the window waits for the user, the line is watched: the far end going away is told
+// at once, with the same warning, and nothing more goes into the dead line.
+TEST_F(LostLine, FarEndClosedWhileIdleIsToldAtOnceAndNothingIsWritten) {
+    StartTimer();
+    const std::string device = Timer().DevicePath();
+    const std::string trace = (home_.Path() / "line.trace").string();
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        ASSERT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_GE(window.WatchedDescriptor(), 0);
+        const std::string before = Shown(window);
+        Backend().ClearBoxes();
+        ASSERT_TRUE(timerlink::StartLineTrace(trace, "window_tests"));
+
+        StopTimer();  // the adapter is pulled: the far end closes
+        // Bounded generously for a loaded machine; the watch itself wakes at once.
+        EXPECT_TRUE(window.WaitIdle(10000));
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{"The connection to COM9 (" + device + ") was lost."});
+        EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(window.WatchedDescriptor(), -1);
+        ExpectConnectedButtons(window, false);
+        EXPECT_EQ(Shown(window), before);
+        window.PressEscape();
+    });
+    timerlink::StopLineTrace();
+    // Not even the release's "X" as the window closed.
+    EXPECT_EQ(SentInTrace(trace), std::vector<std::string>{});
+}
+
+// Only a connected window watches, and the watch ends with the connection.
+TEST_F(LostLine, TheWatchFollowsTheConnection) {
+    StartTimer();
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        EXPECT_EQ(window.WatchedDescriptor(), -1);
+        Connect(window);
+        EXPECT_GE(window.WatchedDescriptor(), 0);
+        ASSERT_TRUE(window.Click(IDC_DISCONNECT));
+        EXPECT_EQ(window.WatchedDescriptor(), -1);
+        window.PressEscape();
+    });
+}
+
 }  // namespace
 }  // namespace window_test

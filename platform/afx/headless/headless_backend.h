@@ -91,6 +91,11 @@ class HeadlessDialog : public DialogPeer {
     bool PressArrowKey(bool up);
     void PressF1();
     void Minimize(bool iconic);  // and paints the window
+    // The window waits for the user for up to `timeoutMs`, as the real one's main loop does:
+    // a watched descriptor that hangs up meanwhile is told to the program at once. True when
+    // one was. Nothing else wakes the wait.
+    bool WaitIdle(int timeoutMs);
+    int WatchedDescriptor() const { return hangUpFd_; }  // -1 when none is watched
 
     // --- What a person sees.
     std::string Text(int id) const;
@@ -122,6 +127,7 @@ class HeadlessDialog : public DialogPeer {
     void EnableControl(int id, bool enable) override;
     bool IsControlEnabled(int id) const override;
     void FocusControl(int id) override;
+    void WatchHangUp(int fd) override { hangUpFd_ = fd; }
     int FocusedControl() const override { return Focus(); }
     void SelectAllText(int id) override;
     void SetControlDescription(int id, const std::string& text) override;
@@ -159,6 +165,7 @@ class HeadlessDialog : public DialogPeer {
     bool ended_ = false;
     int result_ = 0;
     bool iconic_ = false;
+    int hangUpFd_ = -1;
     const IconResource* bigIcon_ = nullptr;
     const IconResource* smallIcon_ = nullptr;
     std::vector<DrawnIcon> drawn_;

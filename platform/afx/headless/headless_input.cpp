@@ -2,6 +2,8 @@
 // (Enter, Escape, Tab order, mnemonics, F1). What each key and click means is the dialog
 // manager's decision; this file carries it out on the controls held in memory.
 
+#include <poll.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -95,6 +97,18 @@ void HeadlessDialog::Minimize(bool iconic) {
     iconic_ = iconic;
     drawn_.clear();
     sink_.OnPeerPaint();
+}
+
+bool HeadlessDialog::WaitIdle(int timeoutMs) {
+    if (ended_) return false;
+    // No events asked for: poll reports a hang-up (and an error) whatever is asked, so data
+    // arriving on the line does not end the wait, as it does not wake the real window.
+    pollfd watched{hangUpFd_, 0, 0};
+    const int ready = ::poll(&watched, hangUpFd_ >= 0 ? 1 : 0, timeoutMs);
+    if (ready <= 0 || (watched.revents & (POLLHUP | POLLERR)) == 0) return false;
+    hangUpFd_ = -1;  // told once
+    sink_.OnPeerHangUp();
+    return true;
 }
 
 // --- Carrying out the dialog manager's decisions.

@@ -64,6 +64,7 @@ class WxDialog : public DialogPeer {
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
     void ComboResetContent(int id) override;
+    void WatchHangUp(int fd) override;
     void SetIcon(const IconResource* icon, bool big) override;
     bool IsIconic() const override;
     void GetClientSize(int& width, int& height) const override;
@@ -104,6 +105,11 @@ class WxDialog : public DialogPeer {
     void BindMinimizedPaint();
     void FocusFirstTabStop();
     void Dispatch(int id);
+    // Runs one of the program's handlers as Dispatch does: busy pointer, input held, and what
+    // came up meanwhile (a hang-up, the close box) acted on after it.
+    void RunHandler(void (*handler)(DialogSink&, int), int id);
+    // The main loop found the watched descriptor hung up.
+    void HangUpSeen();
 
     // Keys and clicks: the dialog manager's decisions carried out on the widgets.
     void OnKey(wxKeyEvent& event);
@@ -126,6 +132,9 @@ class WxDialog : public DialogPeer {
     bool cancelPending_ = false;
     bool ended_ = false;
     bool destroyed_ = false;  // the program has seen its destroy notice
+    int hangUpFd_ = -1;       // watched for a hang-up, -1 for none
+    unsigned hangUpSource_ = 0;   // the main loop's watch on it while it is on
+    bool hangUpPending_ = false;  // seen while a handler ran
     int result_ = 0;
     const IconResource* bigIcon_ = nullptr;
     const IconResource* smallIcon_ = nullptr;

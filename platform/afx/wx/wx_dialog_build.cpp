@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+// GLib after wx, as wx includes it itself.
+#include <glib.h>
 
 #include <algorithm>
 
@@ -75,6 +77,7 @@ WxDialog::WxDialog(const DialogTemplate& dialog, DialogSink& sink)
 }
 
 WxDialog::~WxDialog() {
+    if (hangUpSource_ != 0) g_source_remove(hangUpSource_);
     std::erase(running_, this);
     delete window_;
 }

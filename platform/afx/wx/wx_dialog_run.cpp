@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+// GLib after wx, as wx includes it itself.
+#include <glib-unix.h>
 
 #include <cstdlib>
 #include <set>
@@ -76,6 +78,10 @@ void WxDialog::BindWindowEvents() {
 }
 
 void WxDialog::Dispatch(int id) {
+    RunHandler([](DialogSink& sink, int command) { sink.OnPeerCommand(command); }, id);
+}
+
+void WxDialog::RunHandler(void (*handler)(DialogSink&, int), int id) {
     if (dispatching_ || ended_) return;
     dispatching_ = true;
     HeldInput input;
@@ -85,14 +91,51 @@ void WxDialog::Dispatch(int id) {
         wxBusyCursor busy;
         const comm::ScopedWaitHook pump(
             {&HeldInput::ToolkitInterest, [&input] { input.Pump(); }});
-        sink_.OnPeerCommand(id);
+        handler(sink_, id);
     }
     dispatching_ = false;
     // What the user did meanwhile acts now, after the handler, in the order it was done.
     window_->CallAfter([events = input.Take()]() mutable { HeldInput::Deliver(events); });
+    // A hang-up seen during the handler that the handler did not meet itself.
+    if (hangUpPending_) {
+        hangUpPending_ = false;
+        if (hangUpFd_ >= 0) {
+            hangUpFd_ = -1;
+            RunHandler([](DialogSink& sink, int) { sink.OnPeerHangUp(); }, 0);
+        }
+    }
     if (cancelPending_) {
         cancelPending_ = false;
         Dispatch(IDCANCEL);
+    }
+}
+
+// --- The hang-up watch: the descriptor sits in the main loop, which wakes only if it hangs up.
+
+void WxDialog::WatchHangUp(int fd) {
+    if (fd == hangUpFd_ && (fd < 0 || hangUpSource_ != 0 || hangUpPending_)) return;
+    if (hangUpSource_ != 0) g_source_remove(hangUpSource_);
+    hangUpSource_ = 0;
+    hangUpPending_ = false;
+    hangUpFd_ = fd;
+    if (fd >= 0) {
+        const auto seen = [](gint, GIOCondition, gpointer self) -> gboolean {
+            static_cast<WxDialog*>(self)->HangUpSeen();
+            // A hung-up descriptor stays ready: the watch ends here, or it would fire on.
+            return G_SOURCE_REMOVE;
+        };
+        hangUpSource_ =
+            g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_HUP | G_IO_ERR), seen, this);
+    }
+}
+
+void WxDialog::HangUpSeen() {
+    hangUpSource_ = 0;
+    if (dispatching_) {
+        hangUpPending_ = true;  // the running handler may meet it; told after it if not
+    } else if (!ended_) {
+        hangUpFd_ = -1;
+        RunHandler([](DialogSink& sink, int) { sink.OnPeerHangUp(); }, 0);
     }
 }
 

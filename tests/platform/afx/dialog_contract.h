@@ -63,8 +63,10 @@ class RecordingSink : public afx::DialogSink {
     void OnPeerHelp() override { told.push_back(kHelp); }
     void OnPeerPaint() override {}
     void OnPeerDestroy() override {}
+    void OnPeerHangUp() override { ++hangUps; }
 
     std::vector<int> told;
+    int hangUps = 0;
     std::vector<int> edited;  // the combo boxes whose text the person changed, in order
 };
 

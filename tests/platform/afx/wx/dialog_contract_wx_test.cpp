@@ -16,6 +16,7 @@
 #include "platform/afx/wx/wx_dialog.h"
 #include "tests/platform/afx/dialog_contract.h"
 #include "tests/platform/afx/wx/virtual_display.h"
+#include "tests/support/pty_pair.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -160,6 +161,35 @@ TEST_P(WxContract, KeepsTheContract) {
         } else {
             ADD_FAILURE() << "the window never took the keyboard";
         }
+        window->EndModal(0);
+    });
+    window->RunModal();
+}
+
+// The hang-up watch sits in the toolkit's main loop: bytes arriving on the line do not wake
+// it, a far end closing is told once.
+TEST(WxHangUpWatch, TellsTheFarEndClosingOnceAndNotTheBytesBeforeIt) {
+    afx::wx::WxBackend backend;
+    RecordingSink program;
+    test_support::PtyPair line;
+    std::unique_ptr<afx::DialogPeer> window =
+        backend.CreateDialogPeer(ContractDialog(false), program);
+    wxTheApp->CallAfter([&] {
+        window->WatchHangUp(line.SlaveFd());
+        // Unread bytes leave the descriptor readable for good: a watch woken by them would
+        // be told before the marker below is.
+        line.Send("unsolicited\r\n");
+        bool marker = false;
+        wxTheApp->CallAfter([&marker] { marker = true; });
+        EXPECT_TRUE(WaitUntil([&] { return marker; }));
+        EXPECT_EQ(program.hangUps, 0);
+
+        line.CloseMaster();
+        EXPECT_TRUE(WaitUntil([&] { return program.hangUps > 0; }));
+        bool after = false;
+        wxTheApp->CallAfter([&after] { after = true; });
+        EXPECT_TRUE(WaitUntil([&] { return after; }));
+        EXPECT_EQ(program.hangUps, 1);
         window->EndModal(0);
     });
     window->RunModal();
