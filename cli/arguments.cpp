@@ -145,47 +145,62 @@ Arguments ReadArguments(int argc, char* argv[]) {
 
 std::string Usage() {
     return R"(Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]
-Sets up a six-lane race timer over a serial line from a shell, as the Zelvora window does.
+Sets up a six-lane race timer over a serial line from a shell, as the Zelvora
+window does.
 
 Commands:
-  ports                          the ports the window would list, one a line:
-                                 name, device, and for a USB adapter its maker,
-                                 product, serial number and by-id name
-  show                           connect, read the version and all six settings, print them
-  set timeout N                  N in 0..255 (seconds; 0 disables the race timeout)
-  set finish high|low            finish detected on pin high (F1) or low (F0)
-  set gate closed-on|closed-off  the starting-gate switch is ON (G1) or OFF (G0) when the
-                                 gate is closed
-  set segment high|low           an LED segment is on when its pin is high (S1) or low (S0)
-  set digit high|low             an LED digit is on when its pin is high (D1) or low (D0)
-  set lanes LIST                 the active lanes: numbers 1 to 6 like 1,2,4, or all, or none
+  ports                  the ports the window would list, one a line: name,
+                         device, and for a USB adapter its maker, product,
+                         serial number and by-id name
+  show                   connect, read the version and all six settings, print
+                         them
+  set timeout N          N in 0..255 (seconds; 0 disables the race timeout)
+  set finish high|low    finish detected on pin high (F1) or low (F0)
+  set gate closed-on|closed-off
+                         the starting-gate switch is ON (G1) or OFF (G0) when
+                         the gate is closed
+  set segment high|low   an LED segment is on when its pin is high (S1) or
+                         low (S0)
+  set digit high|low     an LED digit is on when its pin is high (D1) or
+                         low (D0)
+  set lanes LIST         the active lanes: numbers 1 to 6 like 1,2,4, or all,
+                         or none
 
 Options:
-      --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port the window
-                     last connected on
-      --json         print one JSON object (an array for 'ports') instead of text
-      --trace FILE   append a record of every command and reply on the line to FILE
+      --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port
+                     the window last connected on
+      --json         print one JSON object (an array for 'ports') instead of
+                     text
+      --trace FILE   append a record of every command and reply on the line
+                     to FILE
   -h, --help         show this text and exit
       --version      show the version and exit
 
-'set' sends exactly one command, then reads all six settings back and succeeds only when
-the timer holds the requested value. Every run ends by taking the timer out of setup
-mode ("X"), also after a failure and on Ctrl+C.
+'set' sends exactly one command, then reads all six settings back and succeeds
+only when the timer holds the requested value. Every run ends by taking the
+timer out of setup mode ("X"), also after a failure and on SIGINT (Ctrl+C),
+SIGTERM or SIGHUP.
 
-Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
-COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31. A symbolic link in
-~/.config/zelvora/ports/ (under
-$XDG_CONFIG_HOME when set) names a port of your own and comes first.
+Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64
+/dev/ttyUSB0-31, COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31.
+A symbolic link in ~/.config/zelvora/ports/ (under $XDG_CONFIG_HOME when set)
+names a port of your own and comes first.
 
 Exit status:
-  0  done
-  1  the timer did not take the change (read-back differs, or a bad lanes echo)
-  2  the command line cannot be used (or no port given and none stored)
-  3  no such port
-  4  the port is busy
-  5  permission denied on the port
-  6  the timer does not answer
-  7  the line was lost
+  0    done
+  1    the timer did not take the change (read-back differs, or a bad lanes
+       echo)
+  2    the command line cannot be used (or no port given and none stored)
+  3    no such port
+  4    the port is busy
+  5    permission denied on the port
+  6    the timer does not answer
+  7    the line was lost
+  129  stopped by SIGHUP, after "X" was sent
+  130  stopped by SIGINT (Ctrl+C), after "X" was sent
+  143  stopped by SIGTERM, after "X" was sent
+
+See also zelvora(1), zelvora-sim(1).
 )";
 }
 

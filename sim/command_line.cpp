@@ -149,32 +149,46 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
 
 std::string Usage(const std::string& program) {
     return "Usage: " + program + R"( [OPTION]...
-A six-lane race timer at the far end of a pseudo-terminal. Prints "<COM name> <device>"
-on one line when ready, serves until SIGINT or SIGTERM, then removes its port map entry.
+A six-lane race timer at the far end of a pseudo-terminal. Prints
+"<COM name> <device>" on one line when ready, serves until SIGINT, SIGTERM or
+SIGHUP, then removes its port map entry.
 
 Line:
-  --port NAME              publish as NAME in the port map (default COM9); an entry of
-                           that name is taken only from a simulator that has gone
+  --port NAME              publish as NAME in the port map (default COM9);
+                           an entry of that name is taken only from a
+                           simulator that has gone
   --replace                take the name from whatever entry holds it
   --fast                   do not hold the line to 9600 baud
   --state FILE             keep the settings in FILE across runs
-  --transcript FILE        log every byte in and out with a timestamp in microseconds
-  --socket PATH            serve on the unix socket at PATH instead of a terminal
-                           (a serial adapter's far end); ends when it closes
+  --transcript FILE        log every byte in and out, with a timestamp in
+                           microseconds
+  --socket PATH            serve on the unix socket at PATH instead of a
+                           terminal (a serial adapter's far end); ends when it
+                           closes
 Misbehaviours:
   --silent                 never answer
   --silent-to-version      no answer to "V"; "X" still answers
   --lowercase-setup        answer "setup" to "yub"
   --lines-before-setup N   send N other lines before "SETUP"
   --never-setup            never answer "SETUP" (five junk lines instead)
-  --garble CMD             unrecognisable reply to CMD (e.g. F?; * for all); repeatable
+  --garble CMD             unrecognisable reply to CMD (e.g. F?; * for all);
+                           repeatable
   --wrong-lanes-echo       the lanes setter's echo differs from the command
   --stop-after N           answer the first N commands, then nothing
-  --close-after N          answer N commands, then drop the line at the next byte
+  --close-after N          answer N commands, then drop the line at the next
+                           byte
   --cut CMD                reply to CMD (or *) lacks its line feed; repeatable
   --trickle MS             wait MS milliseconds before each byte sent
   -h, --help               show this text and exit
       --version            show the version and exit
+
+Exit status:
+  0  stopped by a signal after serving, or --help or --version was given
+  1  the pseudo-terminal or the port map entry could not be made, or the name
+     is held by an entry that is not a gone simulator's
+  2  the command line cannot be used
+
+See also zelvora(1), zelvora-cli(1).
 )";
 }
 

@@ -52,9 +52,13 @@ class InstallTest(unittest.TestCase):
     def test_validators_accept_the_launcher_and_the_metainfo(self):
         installed.validate(self.prefix)
 
-    def test_metainfo_carries_the_version(self):
+    def test_metainfo_carries_the_version_and_the_licences(self):
         text = open(os.path.join(self.prefix, installed.METAINFO), encoding="utf-8").read()
-        self.assertIn(f'<release version="{VERSION}"', text)
+        for expected in (f'<release version="{VERSION}"',
+                         "<project_license>MIT</project_license>",
+                         "<metadata_license>CC0-1.0</metadata_license>"):
+            with self.subTest(expected=expected):
+                self.assertIn(expected, text)
 
     def test_icons_are_the_window_icon_at_each_size(self):
         for size in installed.ICON_SIZES:

@@ -30,22 +30,27 @@ ProgramOptions ReadProgramOptions(int argc, char* argv[]) {
 
 std::string ProgramUsage() {
     return R"(Usage: zelvora [OPTION]...
-Sets up a six-lane race timer over a serial line, in one window: connect on a port,
-see the timer's version, read its settings and change them.
+Sets up a six-lane race timer over a serial line, in one window: connect on a
+port, see the timer's version, read its settings and change them.
 
-      --trace FILE  append a record of every command and reply on the line to FILE
-                    (the environment variable ZELVORA_TRACE=FILE does the same)
+      --trace FILE  append a record of every command and reply on the line
+                    to FILE (ZELVORA_TRACE=FILE in the environment does the
+                    same)
   -h, --help        show this text and exit
       --version     show the version and exit
 
-Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31,
-COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31. A symbolic link in
-~/.config/zelvora/ports/ (under
-$XDG_CONFIG_HOME when set) names a port of your own and comes first. A device path such
-as /dev/ttyUSB0 may be typed in place of a name.
+Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64
+/dev/ttyUSB0-31, COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31.
+A symbolic link in ~/.config/zelvora/ports/ (under $XDG_CONFIG_HOME when set)
+names a port of your own and comes first. A device path such as /dev/ttyUSB0
+may be typed in place of a name.
 
-Exit status: 0 when the window was closed, 1 when no window could open, 2 for a command
-line that cannot be used.
+Exit status:
+  0  the window was closed (also by SIGTERM, SIGINT or SIGHUP)
+  1  no window could open, or the connection to the display was lost
+  2  the command line cannot be used
+
+See also zelvora-cli(1), zelvora-sim(1).
 )";
 }
 
