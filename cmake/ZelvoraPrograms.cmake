@@ -1,19 +1,26 @@
 # How a program of the project is installed, the same way for each:
 #
-#   zelvora_install_program(<target> MAN_PAGE <name>.<section>.in)
+#   zelvora_install_program(<target> MAN_PAGE <name>.<section>.in COMPONENT <component>)
 #
 # installs <target> into bin/ and its man page, gzipped, into share/man/man<section>/, with
-# @PROJECT_VERSION@ and @ZELVORA_RELEASE_DATE@ filled in. With the tests built, it also adds
-# the test man_page.<target>: the page and the program's --help name the same options, so the
-# two cannot drift apart unnoticed.
+# @PROJECT_VERSION@ and @ZELVORA_RELEASE_DATE@ filled in, both as part of <component> (the
+# package that carries them, see dist/). The program is built without the compiler's .comment
+# section, which no one reads at run time. With the tests built, it also adds the test
+# man_page.<target>: the page and the program's --help agree (see
+# tests/programs/man_page_matches_help.py), so the two cannot drift apart unnoticed.
 include(GNUInstallDirs)
 
 function(zelvora_install_program target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAN_PAGE" "")
-    if(NOT arg_MAN_PAGE)
-        message(FATAL_ERROR "zelvora_install_program(${target}): a MAN_PAGE is needed")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAN_PAGE;COMPONENT" "")
+    if(NOT arg_MAN_PAGE OR NOT arg_COMPONENT)
+        message(FATAL_ERROR "zelvora_install_program(${target}): MAN_PAGE and COMPONENT are needed")
     endif()
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${arg_COMPONENT})
+    if(CMAKE_OBJCOPY)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}>
+            VERBATIM)
+    endif()
 
     get_filename_component(page ${arg_MAN_PAGE} NAME_WLE)
     string(REGEX MATCH "[^.]+$" section ${page})
@@ -26,7 +33,8 @@ function(zelvora_install_program target)
         VERBATIM)
     add_custom_target(${target}_man_page DEPENDS ${built}.gz)
     add_dependencies(${target} ${target}_man_page)
-    install(FILES ${built}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    install(FILES ${built}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+            COMPONENT ${arg_COMPONENT})
 
     if(ZELVORA_BUILD_TESTS)
         add_test(NAME man_page.${target}

@@ -10,16 +10,25 @@ APP_ID = "org.zelvora.Zelvora"
 ICON_SIZES = (16, 32, 48, 128, 256)
 DESKTOP_ENTRY = f"share/applications/{APP_ID}.desktop"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
-FILES = [
-    "bin/zelvora",
-    "bin/zelvora-sim",
-    "bin/zelvora-cli",
-    DESKTOP_ENTRY,
-    METAINFO,
-    "share/man/man1/zelvora.1.gz",
-    "share/man/man1/zelvora-sim.1.gz",
-    "share/man/man1/zelvora-cli.1.gz",
-] + [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
+# What each package carries, relative to the prefix; an install holds both.
+PACKAGES = {
+    "zelvora": [
+        "bin/zelvora",
+        DESKTOP_ENTRY,
+        METAINFO,
+        "share/man/man1/zelvora.1.gz",
+    ] + [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES],
+    "zelvora-cli": [
+        "bin/zelvora-sim",
+        "bin/zelvora-cli",
+        "share/man/man1/zelvora-sim.1.gz",
+        "share/man/man1/zelvora-cli.1.gz",
+    ],
+}
+for _package, _files in PACKAGES.items():
+    _files += [f"share/doc/{_package}/{doc}" for doc in ("copyright", "changelog.gz", "README.md")]
+FILES = PACKAGES["zelvora"] + PACKAGES["zelvora-cli"]
+PROGRAMS = [path for path in FILES if path.startswith("bin/")]
 
 
 def icon(size):
@@ -61,6 +70,13 @@ def window_icon(source_dir, size):
                                      tuple(int(value[i:i + 2], 16) for i in (1, 3, 5)) + (255,))
     return [[palette[row[x:x + per_pixel]] for x in range(0, width * per_pixel, per_pixel)]
             for row in lines[1 + colours:1 + colours + height]]
+
+
+def elf_sections(path):
+    """The names of the sections of an ELF program."""
+    out = subprocess.run(["readelf", "-SW", path], capture_output=True, text=True, check=True,
+                         timeout=60).stdout
+    return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", out, re.M))
 
 
 def validate(root):

@@ -68,6 +68,26 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual((width, height), (size, size))
                 self.assertEqual(rows, installed.window_icon(SOURCE, size))
 
+    def test_make_install_strips_the_programs_and_make_uninstall_removes_what_it_installed(self):
+        prefix = os.path.join(self.scratch.name, "make-install")
+        record = os.path.join(self.scratch.name, "installed-files.txt")
+        make = ["make", "--no-print-directory", "-C", SOURCE, f"BUILD={BUILD}",
+                f"PREFIX={prefix}", f"INSTALLED_LIST={record}"]
+        subprocess.run(make + ["install"], check=True, capture_output=True, timeout=280)
+        for path in installed.FILES:
+            with self.subTest(path=path):
+                self.assertTrue(os.path.isfile(os.path.join(prefix, path)))
+        for path in installed.PROGRAMS:
+            with self.subTest(program=path):
+                sections = installed.elf_sections(os.path.join(prefix, path))
+                self.assertNotIn(".symtab", sections)
+                self.assertNotIn(".comment", sections)
+        subprocess.run(make + ["uninstall"], check=True, capture_output=True, timeout=60)
+        left = [os.path.join(folder, name) for folder, _, names in os.walk(prefix)
+                for name in names]
+        self.assertEqual(left, [])
+        self.assertFalse(os.path.exists(record))
+
     def test_installed_programs_run(self):
         result = subprocess.run([os.path.join(self.prefix, "bin/zelvora-sim"), "--version"],
                                 capture_output=True, text=True, timeout=30)

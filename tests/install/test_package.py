@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""The Debian package: built with CPack into a scratch directory, named after the version and
-the architecture, its dependencies computed from the binaries, and once unpacked it holds the
-installed files and its programs run."""
+"""The Debian packages: built with CPack into a scratch directory, zelvora (the window) and
+zelvora-cli (the command line program and the simulator), each named after the version and the
+architecture, its dependencies computed from its programs (the CLI's without any toolkit),
+its documents in Debian's form, lintian-clean where lintian is installed; once unpacked they
+hold the installed files and their programs run."""
+import gzip
 import os
+import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -10,7 +15,10 @@ import unittest
 import installed_files as installed
 
 BUILD = os.environ["ZELVORA_BUILD_DIR"]
+SOURCE = os.environ["ZELVORA_SOURCE_DIR"]
 VERSION = os.environ["ZELVORA_VERSION"]
+# Libraries of a desktop toolkit, which zelvora-cli must not pull onto a board.
+TOOLKIT = re.compile(r"\b(libwx\S*|libgtk\S*|libgdk\S*|libatk\S*|libx11\S*|libxcb\S*|libglib\S*)")
 
 
 def field(deb, name):
@@ -29,39 +37,86 @@ class PackageTest(unittest.TestCase):
             raise AssertionError(f"cpack failed:\n{built.stdout}{built.stderr}")
         arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
                               check=True).stdout.strip()
-        cls.deb = os.path.join(out, f"zelvora_{VERSION}_{arch}.deb")
-        cls.root = os.path.join(cls.scratch.name, "root")
-        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True, timeout=60)
+        cls.debs, cls.roots = {}, {}
+        for package in installed.PACKAGES:
+            cls.debs[package] = os.path.join(out, f"{package}_{VERSION}_{arch}.deb")
+            cls.roots[package] = os.path.join(cls.scratch.name, package)
+            subprocess.run(["dpkg-deb", "-x", cls.debs[package], cls.roots[package]], check=True,
+                           timeout=60)
 
     @classmethod
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
     def test_control_fields(self):
-        self.assertEqual(field(self.deb, "Package"), "zelvora")
-        self.assertEqual(field(self.deb, "Version"), VERSION)
-        description = field(self.deb, "Description").splitlines()
-        self.assertGreater(len(description), 2, "a short and a long description")
+        for package, deb in self.debs.items():
+            with self.subTest(package=package):
+                self.assertEqual(field(deb, "Package"), package)
+                self.assertEqual(field(deb, "Version"), VERSION)
+                description = field(deb, "Description").splitlines()
+                self.assertGreater(len(description), 2, "a short and a long description")
+        self.assertEqual(field(self.debs["zelvora"], "Recommends"), f"zelvora-cli (= {VERSION})")
 
-    def test_depends_names_the_toolkit_libraries(self):
-        depends = field(self.deb, "Depends")
+    def test_depends_is_computed_and_only_the_window_needs_the_toolkit(self):
+        window = field(self.debs["zelvora"], "Depends")
         for library in ("libwxgtk3.2", "libgtk-3-0", "libc6"):
             with self.subTest(library=library):
-                self.assertIn(library, depends)
+                self.assertIn(library, window)
+        cli = field(self.debs["zelvora-cli"], "Depends")
+        self.assertIn("libc6", cli)
+        self.assertEqual(TOOLKIT.findall(cli), [], cli)
 
-    def test_unpacked_package_holds_every_installed_file(self):
-        for path in installed.FILES:
-            with self.subTest(path=path):
-                self.assertTrue(os.path.isfile(os.path.join(self.root, "usr", path)))
-        installed.validate(os.path.join(self.root, "usr"))
+    def test_each_package_holds_its_files_and_no_other(self):
+        for package, files in installed.PACKAGES.items():
+            root = self.roots[package]
+            with self.subTest(package=package):
+                held = {os.path.relpath(os.path.join(folder, name), os.path.join(root, "usr"))
+                        for folder, _, names in os.walk(root) for name in names}
+                self.assertEqual(held, set(files))
+        installed.validate(os.path.join(self.roots["zelvora"], "usr"))
 
-    def test_unpacked_programs_run(self):
-        for program in ("zelvora-sim", "zelvora"):
-            with self.subTest(program=program):
-                result = subprocess.run([os.path.join(self.root, "usr/bin", program), "--version"],
-                                        capture_output=True, text=True, timeout=30)
-                self.assertEqual((result.returncode, result.stdout),
-                                 (0, f"{program} {VERSION}\n"))
+    def test_programs_are_stripped_and_run(self):
+        for package, files in installed.PACKAGES.items():
+            for path in (p for p in files if p.startswith("bin/")):
+                program = os.path.join(self.roots[package], "usr", path)
+                with self.subTest(program=path):
+                    sections = installed.elf_sections(program)
+                    self.assertNotIn(".symtab", sections)
+                    self.assertNotIn(".comment", sections)
+                    result = subprocess.run([program, "--version"], capture_output=True,
+                                            text=True, timeout=30)
+                    self.assertEqual((result.returncode, result.stdout),
+                                     (0, f"{os.path.basename(path)} {VERSION}\n"))
+
+    def test_documents_name_the_licence_and_this_version(self):
+        with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as source:
+            licence = source.read()
+        permission = licence[licence.index("Permission is hereby granted"):].split()
+        for package in installed.PACKAGES:
+            doc = os.path.join(self.roots[package], "usr/share/doc", package)
+            with self.subTest(package=package):
+                with open(os.path.join(doc, "copyright"), encoding="utf-8") as document:
+                    copyright_file = document.read()
+                self.assertTrue(copyright_file.startswith(
+                    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+                self.assertIn("Copyright: 2026 the Zelvora authors\nLicense: MIT\n",
+                              copyright_file)
+                text = copyright_file[copyright_file.index("\nLicense: MIT\n "):]
+                self.assertEqual([w for w in text.split() if w not in ("License:", "MIT", ".")],
+                                 permission)
+                changelog = os.path.join(self.scratch.name, f"{package}.changelog")
+                with gzip.open(os.path.join(doc, "changelog.gz")) as packed, \
+                        open(changelog, "wb") as plain:
+                    shutil.copyfileobj(packed, plain)
+                newest = subprocess.run(["dpkg-parsechangelog", "-l", changelog, "-S", "Version"],
+                                        capture_output=True, text=True, check=True, timeout=60)
+                self.assertEqual(newest.stdout.strip(), VERSION)
+
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_lintian_finds_nothing(self):
+        result = subprocess.run(["lintian", "--pedantic", "--allow-root", *self.debs.values()],
+                                capture_output=True, text=True, timeout=280)
+        self.assertEqual((result.returncode, result.stdout), (0, ""), result.stderr)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,6 @@
+# Cross build for Debian's armhf (make package ARCH=armhf): Debian's cross compiler, the
+# libraries of that architecture (multiarch), and qemu-user to run what the build itself runs.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(ZELVORA_DEBIAN_ARCH armhf)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
