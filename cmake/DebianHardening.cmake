@@ -36,3 +36,4 @@ list(TRANSFORM cppflags REPLACE "^(-D_FORTIFY_SOURCE=.*)$" "$<$<NOT:$<CONFIG:Deb
 add_compile_options(${cppflags} ${cxxflags})
 add_link_options(${ldflags})
 message(STATUS "Debian's hardening flags: ${cppflags} ${cxxflags} ${ldflags}")
+set(ZELVORA_HARDENED ON)

@@ -113,6 +113,8 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual(newest.stdout.strip(), VERSION)
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    @unittest.skipUnless(os.environ.get("ZELVORA_HARDENED") == "1",
+                         "a build without Debian's hardening flags (the sanitizers' build)")
     def test_lintian_finds_nothing(self):
         result = subprocess.run(["lintian", "--pedantic", "--allow-root", *self.debs.values()],
                                 capture_output=True, text=True, timeout=280)
