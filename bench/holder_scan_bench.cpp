@@ -138,7 +138,9 @@ void KernelFloor(const std::vector<pid_t>& crowd, double& listUs, double& linkUs
                         if (entry->d_name[0] == '.') continue;
                         ++seen;
                         char target[256];
-                        if (readLinks) ::readlinkat(fd, entry->d_name, target, sizeof target);
+                        // The scan reads each link as it does; what it holds is not needed.
+                        if (readLinks && ::readlinkat(fd, entry->d_name, target, sizeof target) < 0)
+                            continue;
                     }
                 }
                 ::close(fd);
