@@ -12,6 +12,8 @@
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
 #include "platform/basics/ascii.h"
+#include "platform/basics/config_home.h"
+#include "platform/comm/port_map.h"
 #include "program_info/program_info.h"
 
 namespace cli {
@@ -19,11 +21,28 @@ namespace {
 
 using timerlink::Mode;
 
-// The window's store: read to find the port it last connected on, and never written here.
-std::string StoredPort() {
+// A warning goes on with the run: it says what was passed over and why.
+void Warn(std::ostream& err, const std::string& text) {
+    err << "zelvora-cli: warning: " << Printable(text) << '\n';
+}
+
+// The window's store: read to find the port it last connected on, and never written here. One
+// that is there but cannot be read is told, rather than taken for a store without a port.
+std::string StoredPort(std::ostream& err) {
     const timerlink::StoreLocation& at = timerlink::kStoredPort;
     const auto store = afx::ProfileStorePath(at.company, at.program);
+    if (const auto problem = afx::StoreReadProblem(store))
+        Warn(err, "cannot read the window's store " + store.string() + ": " + *problem);
     return afx::ReadProfileValue(store, at.section, at.value).value_or("");
+}
+
+// Names the user gave ports are in the port map folder; one that cannot be read leaves only
+// the built-in names, which is told once, where a name is looked up.
+void CheckPortMap(std::ostream& err) {
+    const auto problem = comm::PortMapProblem();
+    if (!problem) return;
+    Warn(err, "cannot read the port map folder " + basics::PortMapDirectory()->string() + ": " +
+                  *problem + "; only the built-in names COM1 to COM128 are known");
 }
 
 // The window's texts use CR LF between lines; a terminal wants LF alone. What the timer or
@@ -193,8 +212,13 @@ class TimerRun {
 
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::function<bool()>& stop) {
-    if (arguments.command == Command::Ports) return ListPorts(arguments, out);
-    const std::string port = arguments.port.empty() ? StoredPort() : arguments.port;
+    if (arguments.command == Command::Ports) {
+        CheckPortMap(err);
+        return ListPorts(arguments, out);
+    }
+    const std::string port = arguments.port.empty() ? StoredPort(err) : arguments.port;
+    // A device path is taken as it is; any other name may be the user's own.
+    if (port.find('/') == std::string::npos) CheckPortMap(err);
     if (port.empty()) {
         err << program_info::UsageErrorText(
             "zelvora-cli", "no port given and none stored by the window; use --port NAME");

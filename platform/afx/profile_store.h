@@ -21,6 +21,11 @@ std::filesystem::path ProfileStorePath(std::string_view company, std::string_vie
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
                                             std::string_view section, std::string_view key);
 
+// Why the store cannot be read ("it is larger than 1 MiB", "Permission denied"), or nothing
+// when it can be or is not there at all. For a program that tells its user why a stored
+// value was not used.
+std::optional<std::string> StoreReadProblem(const std::filesystem::path& file);
+
 // Keeps every other line of the file. Returns false, leaving the file as it was, when the
 // value cannot be stored (see IniDocument::Set), when an existing file cannot be read (its
 // other entries would be lost), or when writing fails.

@@ -67,8 +67,7 @@ std::vector<fs::path> ReadPortMap() {
 // The map entry for the name. An entry spelled exactly like the name wins over one that
 // differs only in case; among the latter the first in text order wins, so the choice
 // never depends on directory order.
-std::optional<fs::path> FindMapEntry(const std::vector<fs::path>& entries,
-                                     std::string_view name) {
+std::optional<fs::path> FindMapEntry(const std::vector<fs::path>& entries, std::string_view name) {
     std::vector<fs::path> matches;
     for (const fs::path& path : entries) {
         const std::string entry = path.filename().string();
@@ -115,6 +114,19 @@ std::vector<std::string> OwnPortNames() {
         names.push_back(std::move(name));
     }
     return names;
+}
+
+std::optional<std::string> PortMapProblem() {
+    const auto dir = basics::PortMapDirectory();
+    if (!dir) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::directory_iterator listing(*dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return ec.message();
+    }
+    return std::nullopt;
 }
 
 PortMapReading::PortMapReading() : entries_(ReadPortMap()), outer_(currentReading) {

@@ -16,6 +16,10 @@
 
 namespace comm {
 
+// Why the port map directory cannot be read ("Permission denied"), or nothing when it can be
+// or is not there: names are then resolved as if it were empty.
+std::optional<std::string> PortMapProblem();
+
 // The device path NAME designates, or nothing when it designates no device.
 std::optional<std::string> ResolvePortName(const std::string& name);
 
