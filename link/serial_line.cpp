@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/line_trace_record.h"
+#include "platform/comm/device_holders.h"
 #include "platform/comm/port_map.h"
 
 namespace timerlink {
@@ -35,6 +36,12 @@ void TraceOpen(const CString& portName, OpenResult result) {
     if (!trace::Active()) return;
     const auto device = comm::ResolvePortName(std::string(portName.Text()));
     trace::RecordOpen(portName.Text(), device ? *device : "no device", TraceFailure(result));
+}
+
+bool HolderInSight(const CString& portName) {
+    std::string name(portName.Text());
+    if (name.starts_with(R"(\\.\)")) name.erase(0, 4);
+    return comm::FindPortHolder(name).has_value();
 }
 
 OpenResult ClassifyOpen(HANDLE handle) {
@@ -75,7 +82,14 @@ std::vector<CString> DiscoverPorts() {
 
 OpenResult OpenPort(const CString& portName, HANDLE& handle) {
     handle = OpenDevice(portName);
-    const OpenResult result = ClassifyOpen(handle);
+    OpenResult result = ClassifyOpen(handle);
+    // Of two runs that start together, the one turned away can find the other gone already,
+    // a short run on a quick timer: with no holder left to name, it takes the port after the
+    // other instead of being refused for nobody. Once: a holder it cannot see stays a holder.
+    if (result == OpenResult::Busy && !HolderInSight(portName)) {
+        handle = OpenDevice(portName);
+        result = ClassifyOpen(handle);
+    }
     TraceOpen(portName, result);
     return result;
 }

@@ -2,16 +2,24 @@
 // it: killed outright (SIGKILL runs none of its code) or left without a reader for its output.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "sim/engine.h"
 #include "sim/pty_timer.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/config_home.h"
+#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -58,6 +66,8 @@ TEST_F(CliRelease, AfterAKillMidCommandTheNextRunTakesThePort) {
         killed.Signal(SIGKILL);
         EXPECT_EQ(killed.Wait().status, -1) << "not ended by the signal";
     }
+    // The simulator sorts out which bytes were the killed run's once it has seen it go.
+    ASSERT_TRUE(timer_->WaitForHost(false, 2000));
     const CliResult next = cli_test::RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Wire(change.size() + kShow.size()), change + kShow);
@@ -71,6 +81,7 @@ TEST_F(CliRelease, AfterAKillMidCommandTheNextRunTakesThePort) {
         killed.Signal(SIGKILL);
         killed.Wait();
     }
+    ASSERT_TRUE(timer_->WaitForHost(false, 2000));
     constexpr cli_test::CliUser kNobody{65534, 65534};
     const CliResult other = cli_test::RunCliAs(kNobody, {"--port", device, "show"});
     if (other.status == cli_test::kCannotSwitchUser)
@@ -95,6 +106,86 @@ TEST_F(CliRelease, AReaderThatGoesAwayDoesNotStopTheRelease) {
     const CliResult next = cli_test::RunCli({"--port", "COM9", "show"});
     EXPECT_NE(next.status, 4) << next.err;
     EXPECT_EQ(Wire(kShow.size() * 2), kShow + kShow);
+}
+
+// A timer that answers whoever has the line, with none of the simulator's sorting of which
+// program sent which bytes: two runs' turns on the line are then told apart by the bytes
+// alone. The far end of a pseudo-terminal, on a thread of this process.
+class TimerForAnyHost {
+  public:
+    TimerForAnyHost() {
+        home_.MaskSerialConsolePorts();
+        home_.MapPort("COM9", line_.SlavePath());
+        serving_ = std::thread([this] { Serve(); });
+    }
+    ~TimerForAnyHost() {
+        stop_ = true;
+        serving_.join();
+    }
+
+    // Every byte taken off the line, once `count` have come or 2 s have passed.
+    std::string Received(size_t count) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(2), [&] { return received_.size() >= count; });
+        return received_;
+    }
+
+  private:
+    void Serve() {
+        while (!stop_) {
+            pollfd master{line_.MasterFd(), POLLIN, 0};
+            if (::poll(&master, 1, 20) <= 0) continue;
+            char bytes[256];
+            const ssize_t n = ::read(line_.MasterFd(), bytes, sizeof bytes);
+            if (n <= 0) continue;
+            std::string answer;
+            for (ssize_t i = 0; i < n; ++i) answer += engine_.Receive(bytes[i]);
+            if (!answer.empty() && ::write(line_.MasterFd(), answer.data(), answer.size()) < 0) {
+                continue;  // nobody has the line: the answer is lost, as on a serial port
+            }
+            std::lock_guard lock(mutex_);
+            received_.append(bytes, static_cast<size_t>(n));
+            arrived_.notify_all();
+        }
+    }
+
+    test_support::ScopedConfigHome home_;
+    test_support::PtyPair line_;
+    sim::Engine engine_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::string received_;
+    std::atomic<bool> stop_ = false;
+    std::thread serving_;
+};
+
+// Two runs started at the same moment on one port: one is served, and the other is either told
+// the port is busy (having sent nothing) or served after it; never both refused, never both on
+// the line at once.
+TEST(CliTwoAtOnce, OneIsServedAndTheOtherIsRefusedOrServedAfterIt) {
+    constexpr int kRounds = 30;
+    TimerForAnyHost timer;
+    std::string wire;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CliProcess first({"--port", "COM9", "show"});
+        CliProcess second({"--port", "COM9", "show"});
+        const CliResult results[] = {first.Wait(), second.Wait()};
+        int served = 0;
+        for (const CliResult& result : results) {
+            if (result.status == 0) {
+                ++served;
+                wire += kShow;
+            } else {
+                EXPECT_EQ(result.status, 4) << result.err;
+                EXPECT_TRUE(result.err.starts_with("Port is already in use by another process\n"))
+                    << result.err;
+            }
+        }
+        EXPECT_GE(served, 1) << "both were refused";
+        // Whole conversations one after the other: the runs never had the line at once.
+        ASSERT_EQ(timer.Received(wire.size()), wire);
+    }
 }
 
 }  // namespace
