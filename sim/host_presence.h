@@ -1,37 +1,57 @@
 #pragma once
-// Whether any program has the terminal's device open, followed through the open and close
-// events of the device node (inotify).
-//
-// Why: a serial port opened afresh starts with an empty receive buffer, and what a timer
-// sends while no port is open is lost. A pseudo-terminal instead keeps such bytes for the
-// next opener, which would then read the answer to the last session's "X" as its first
-// reply. The simulator drops its output while no host is there and discards what the last
-// host left unread.
+// Who has the terminal's device open, from what the kernel reports: opens and closes of the
+// device node (inotify), and which descriptors lead to it (/proc). The reports alone cannot
+// be counted: the kernel merges a report with an identical one still unread, so two programs
+// opening together read as one open. Each batch of reports is therefore taken together with
+// the descriptors that hold the device once it was read.
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace sim {
 
-class HostPresence {
+enum class DeviceEvent { Opened, Closed };
+
+// The kernel's reports of opens and closes of one device node.
+class DeviceWatch {
   public:
-    // Watches the device. Without inotify, a host counts as always present.
-    explicit HostPresence(const std::string& device);
-    ~HostPresence();
-    HostPresence(const HostPresence&) = delete;
-    HostPresence& operator=(const HostPresence&) = delete;
+    // Watches the device. Without inotify there is nothing to watch: Fd() is -1.
+    explicit DeviceWatch(const std::string& device);
+    ~DeviceWatch();
+    DeviceWatch(const DeviceWatch&) = delete;
+    DeviceWatch& operator=(const DeviceWatch&) = delete;
 
-    int Fd() const { return fd_; }  // readable when events are queued; -1 when not watching
-    bool Present() const { return fd_ < 0 || opens_ > 0; }
-
-    // Reads the queued events. True when a session began or ended among them.
-    bool Update();
-    // The last Update saw the last host close the device (another may have opened it since).
-    bool SessionEnded() const { return sessionEnded_; }
+    int Fd() const { return fd_; }  // readable when reports are queued
+    // The reports queued so far, in the order they happened; none when nothing is queued.
+    std::vector<DeviceEvent> Read();
 
   private:
     int fd_ = -1;
-    int opens_ = 0;
-    bool sessionEnded_ = false;
+};
+
+// The descriptors ("pid/fd") of every process that lead to `device`, but `ownFd` of this
+// process, as `procRoot` (/proc on a running system) shows them.
+std::set<std::string> DeviceHolders(const std::string& device, int ownFd,
+                                    const std::string& procRoot = "/proc");
+
+// A host's session on the line begins when a program opens the device while nobody has it,
+// and ends when the last descriptor that held it then is closed. A second program that opens
+// it meanwhile (finds it taken and lets go) neither begins nor ends one. Nor can the same
+// descriptor stand for two sessions: a close followed by an open among the reports ends the
+// one and begins the next, for a program that reconnects gets the number it had.
+class HostSessions {
+  public:
+    enum class Step { Began, Ended };
+    // One batch of reports, in order, and the holders once they were read: the sessions that
+    // ended and began, in order.
+    std::vector<Step> Apply(const std::vector<DeviceEvent>& reports,
+                            const std::set<std::string>& holders);
+    bool Present() const { return !holders_.empty(); }
+
+  private:
+    std::set<std::string> holders_;  // as at the last batch
+    bool lastWasClose_ = false;      // an open in the next batch is then a next host's
 };
 
 }  // namespace sim

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "platform/basics/pseudo_terminal.h"
-#include "sim/line_pacer.h"
+#include "sim/line_service.h"
 #include "sim/state_file.h"
 
 namespace sim {
@@ -36,28 +36,6 @@ timespec Until(Clock::time_point when, Clock::time_point now) {
                     static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
 }
 
-// What a timer's serial port buffers each way, as a terminal driver would. A host that writes
-// faster than the line carries meets a full buffer and waits, rather than growing the
-// simulator; and the timer takes no command while its answers cannot be sent.
-constexpr size_t kQueueLimit = 4096;
-
-// Throws away what a host wrote beyond what the line holds.
-void DropUnreadInput(int masterFd) {
-    tcflush(masterFd, TCIFLUSH);
-    char buffer[4096];
-    for (size_t dropped = 0; dropped < 64 * sizeof buffer;) {
-        const ssize_t count = read(masterFd, buffer, sizeof buffer);
-        if (count <= 0) break;
-        dropped += static_cast<size_t>(count);
-    }
-}
-
-struct InboundByte {
-    char byte;
-    Clock::time_point arrives;  // when its last bit has reached the timer
-    bool senderGone = false;    // its host closed the port: nobody hears the answer
-};
-
 }  // namespace
 
 PtyTimer::PtyTimer(Options options) : options_(std::move(options)) {
@@ -72,8 +50,7 @@ PtyTimer::PtyTimer(Options options) : options_(std::move(options)) {
     slaveFd_ = line.slave;
     devicePath_ = line.devicePath;
 
-    host_ = std::make_unique<HostPresence>(devicePath_);
-    hostPresent_ = host_->Present();
+    watch_ = std::make_unique<DeviceWatch>(devicePath_);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     try {
         if (wakeFd_ < 0) throw SystemError("eventfd");
@@ -157,10 +134,10 @@ bool PtyTimer::WaitForReceived(size_t byteCount, int timeoutMs) const {
                              [&] { return bytes_.size() >= byteCount; });
 }
 
-bool PtyTimer::WaitForHost(bool present, int timeoutMs) const {
+bool PtyTimer::WaitForSessionsEnded(int count, int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return hostPresent_ == present; });
+                             [&] { return sessionsEnded_ >= count; });
 }
 
 bool PtyTimer::LineClosed() const {
@@ -175,146 +152,132 @@ void PtyTimer::SaveIfChanged() {
     if (!options_.stateFile.empty()) SaveStateFile(options_.stateFile, now);
 }
 
-std::string PtyTimer::Take(char byte) {
+std::optional<std::string> PtyTimer::Take(char byte) {
     std::string reply;
+    bool closed = false;
     {
         std::lock_guard lock(mutex_);
         bytes_ += byte;
         reply = engine_.Receive(byte);
         SaveIfChanged();
-        closed_ = engine_.LineClosed();
+        closed = closed_ = engine_.LineClosed();
     }
     changed_.notify_all();
+    if (closed) return std::nullopt;
     return reply;
 }
 
-// One loop serves both directions: bytes are read as soon as the host writes them, but are
-// handed to the engine only when the line would have delivered them, and replies are written
-// a byte at a time when the line would have carried them.
+// One loop serves both directions through the line service (line_service.h), which decides
+// when each byte reaches the timer and when each answer leaves. This loop tells it what the
+// kernel reports: bytes on the line, and hosts coming and going (host_presence.h).
+//
+// Whose a byte is follows from the order of those reports. A host's open is reported before
+// it can write, so the reports are read before the line is: a byte read is never ahead of its
+// host's open. A host's close is reported after everything it wrote was handed to the
+// terminal, though part may still be passing through the kernel's work queue, which a read of
+// this end that finds nothing waits out. So the line is read out as soon as a batch of reports
+// is read, and when the batch ended a session, all of it is that session's. A next host whose
+// open is among the same reports has yet to set its line up before it writes.
 void PtyTimer::Serve() {
-    LinePacer inPacer(options_.paced);
-    LinePacer outPacer(options_.paced);
-    const auto byteDelay = std::chrono::milliseconds(options_.quirks.byteDelayMs);
-    HostPresence& host = *host_;
-    std::deque<InboundByte> inbound;
-    std::deque<char> outbound;
-    Clock::time_point outDue{};
+    LineService line(options_.paced, std::chrono::milliseconds(options_.quirks.byteDelayMs),
+                     [this](char byte) { return Take(byte); });
+    DeviceWatch& watch = *watch_;
+    HostSessions hosts;
+    // Nothing to watch: a host counts as always there.
+    if (watch.Fd() < 0) line.HostArrived();
     bool waitWritable = false;
-    // Takes what the host wrote, as far as the line holds it; each byte arrives when the line
-    // would have carried it.
-    auto readInput = [&] {
-        char buffer[64];
-        const size_t room = std::min(sizeof buffer, kQueueLimit - inbound.size());
-        const ssize_t count = room > 0 ? read(masterFd_, buffer, room) : 0;
+
+    // Takes up to `room` bytes of what the host wrote; returns how many there were.
+    auto readInput = [&](size_t room) {
+        char buffer[LineService::kQueueLimit];
+        const ssize_t count = room > 0 ? read(masterFd_, buffer, std::min(sizeof buffer, room)) : 0;
         const Clock::time_point seen = Clock::now();
         for (ssize_t i = 0; i < count; ++i) {
-            const Clock::time_point arrives = inPacer.Book(seen);
-            transcript_.Log(arrives - inPacer.ByteTime(), Transcript::Direction::In, buffer[i]);
-            inbound.push_back({buffer[i], arrives});
+            transcript_.Log(line.Received(buffer[i], seen), Transcript::Direction::In, buffer[i]);
         }
-        return count > 0;
+        return std::max<ssize_t>(count, 0);
     };
-
-    auto publishPresence = [&] {
-        {
-            std::lock_guard lock(mutex_);
-            hostPresent_ = host.Present();
+    // Everything on the line now, read at once after a batch of reports, before the slow look
+    // at the holders. A host that wrote more than the line holds has the kernel's buffers full
+    // (some 68 KiB); that is read too, so that nothing of its is left for whoever comes next.
+    // A host still writing is not closing: what it writes beyond that waits on the line.
+    auto readWhatIsThere = [&] {
+        constexpr size_t kKernelHolds = 128 * 1024;
+        std::string bytes;
+        char buffer[LineService::kQueueLimit];
+        for (ssize_t count = 0;
+             bytes.size() < kKernelHolds && (count = read(masterFd_, buffer, sizeof buffer)) > 0;) {
+            bytes.append(buffer, static_cast<size_t>(count));
         }
-        changed_.notify_all();
+        return bytes;
     };
-    // After the last host closed, what it wrote before closing still reaches the timer (its
-    // closing "X", say), at once, since nobody waits on the line any more, and the answers are
-    // lost; what the line could not hold is lost too. The kernel hands the last bytes a host
-    // wrote to this end a moment after the host closed (they pass through a work queue), so
-    // the line is read until it has been quiet or the next host opens, and nothing of the next
-    // host's is thrown away. Bytes read before a look that finds no open pending are surely
-    // the last host's; those read just before an open is found are taken as the next host's.
-    // When the next host opened among the same events as the close, what is on the line is
-    // taken as the last host's: a host sets its line up after opening, before it writes, so
-    // this seldom costs it a command. Returns whether a next host has opened.
-    auto takeWhatTheLastHostLeft = [&] {
-        constexpr int kQuietMs = 20;
-        pollfd watch[2] = {{host.Fd(), POLLIN, 0}, {masterFd_, POLLIN, 0}};
-        bool nextHost = host.Present();
-        if (nextHost) {
-            while (inbound.size() < kQueueLimit && readInput()) {
+    auto applyHostReports = [&] {
+        for (std::vector<DeviceEvent> reports = watch.Read(); !reports.empty();
+             reports = watch.Read()) {
+            std::string onTheLine = readWhatIsThere();
+            const Clock::time_point seen = Clock::now();
+            auto take = [&] {
+                for (const char byte : onTheLine) {
+                    transcript_.Log(line.Received(byte, seen), Transcript::Direction::In, byte);
+                }
+                onTheLine.clear();
+            };
+            for (const HostSessions::Step step :
+                 hosts.Apply(reports, DeviceHolders(devicePath_, slaveFd_))) {
+                waitWritable = false;
+                if (step == HostSessions::Step::Began) {
+                    // Answers the last host never read are not this one's.
+                    tcflush(slaveFd_, TCIFLUSH);
+                    line.HostArrived();
+                    continue;
+                }
+                // All the last host wrote was on the line when its close was read: it reaches
+                // the timer, but for what the line could not hold, which is lost as on a real
+                // port.
+                line.HostLeft();
+                if (onTheLine.size() > LineService::kQueueLimit) {
+                    onTheLine.resize(LineService::kQueueLimit);
+                }
+                take();
+                {
+                    std::lock_guard lock(mutex_);
+                    ++sessionsEnded_;
+                }
+                changed_.notify_all();
             }
+            take();
         }
-        size_t lastHosts = inbound.size();
-        bool published = false;
-        while (!nextHost && inbound.size() < kQueueLimit) {
-            const bool read = readInput();
-            if (poll(watch, 1, 0) > 0) {
-                nextHost = true;
-                break;
-            }
-            lastHosts = inbound.size();
-            if (!published) {
-                publishPresence();  // gone, and what was on the line taken
-                published = true;
-            }
-            if (read) continue;
-            const bool woken = poll(watch, 2, kQuietMs) > 0;
-            if (!woken || !((watch[0].revents | watch[1].revents) & POLLIN)) break;  // quiet
-        }
-        if (!nextHost) DropUnreadInput(masterFd_);
-        const Clock::time_point closed = Clock::now();
-        for (size_t i = 0; i < lastHosts; ++i) {
-            inbound[i].arrives = closed;
-            inbound[i].senderGone = true;
-        }
-        inPacer.Reset();
-        return nextHost;
     };
 
     for (;;) {
-        Clock::time_point now = Clock::now();
-        while (!inbound.empty() && inbound.front().arrives <= now && masterFd_ >= 0 &&
-               outbound.size() < kQueueLimit) {
-            const InboundByte next = inbound.front();
-            inbound.pop_front();
-            const std::string reply = Take(next.byte);
-            if (LineClosed()) {
-                {
-                    // Before the close: a new terminal may get this one's number at once.
-                    std::lock_guard lock(mutex_);
-                    mapEntry_.Unplug();
-                }
-                CloseLine();
-                inbound.clear();
-                outbound.clear();
-                break;
+        line.Deliver(Clock::now());
+        if (line.Dropped() && masterFd_ >= 0) {
+            {
+                // Before the close: a new terminal may get this one's number at once.
+                std::lock_guard lock(mutex_);
+                mapEntry_.Unplug();
             }
-            if (reply.empty() || next.senderGone) continue;
-            if (outbound.empty()) {
-                const Clock::time_point ready = options_.paced ? next.arrives : now;
-                outDue = outPacer.Book(ready + byteDelay);
-            }
-            outbound.insert(outbound.end(), reply.begin(), reply.end());
+            CloseLine();
         }
-
-        if (!host.Present()) outbound.clear();  // nobody listens: the bytes are lost
-        now = Clock::now();
-        while (masterFd_ >= 0 && !outbound.empty() && outDue <= now && !waitWritable) {
-            const ssize_t written = write(masterFd_, &outbound.front(), 1);
-            if (written != 1) {
+        const Clock::time_point now = Clock::now();
+        while (masterFd_ >= 0 && !waitWritable) {
+            const std::optional<char> due = line.DueOut(now);
+            if (!due) break;
+            if (write(masterFd_, &*due, 1) != 1) {
                 waitWritable = errno == EAGAIN;
-                if (!waitWritable) outbound.clear();
+                if (!waitWritable) line.Sent();  // the terminal refused it: lost
                 break;
             }
-            transcript_.Log(now, Transcript::Direction::Out, outbound.front());
-            outbound.pop_front();
-            if (!outbound.empty()) outDue = outPacer.Book(outDue + byteDelay);
+            transcript_.Log(now, Transcript::Direction::Out, *due);
+            line.Sent();
         }
         transcript_.Flush();
 
-        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {host.Fd(), POLLIN, 0}, {masterFd_, 0, 0}};
-        if (inbound.size() < kQueueLimit) fds[2].events |= POLLIN;
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {watch.Fd(), POLLIN, 0}, {masterFd_, 0, 0}};
+        if (line.Room() > 0) fds[2].events |= POLLIN;
         if (waitWritable) fds[2].events |= POLLOUT;
-        Clock::time_point wakeAt = Clock::time_point::max();
-        if (!inbound.empty() && outbound.size() < kQueueLimit) wakeAt = inbound.front().arrives;
-        if (!outbound.empty() && !waitWritable) wakeAt = std::min(wakeAt, outDue);
-        const timespec wait = Until(wakeAt, now);
+        const Clock::time_point wakeAt = line.WakeAt(/*sending=*/!waitWritable);
+        const timespec wait = Until(wakeAt, Clock::now());
         const bool forever = wakeAt == Clock::time_point::max();
         const int nfds = masterFd_ >= 0 ? 3 : 1;
         if (ppoll(fds, nfds, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
@@ -323,20 +286,10 @@ void PtyTimer::Serve() {
         }
         if (fds[0].revents & POLLIN) return;
         if (nfds < 3) continue;
-        // Opens and closes are taken before the bytes that followed them.
-        bool hostEvents = (fds[1].revents & POLLIN) != 0;
-        while (hostEvents && host.Update()) {
-            hostEvents = false;
-            tcflush(slaveFd_, TCIFLUSH);
-            outbound.clear();
-            outPacer.Reset();
-            waitWritable = false;
-            // A next host's open is taken at once, before any of its bytes is answered.
-            if (host.SessionEnded()) hostEvents = takeWhatTheLastHostLeft();
-            publishPresence();
-        }
+        // Always before the line is read: no byte is taken ahead of its host's open.
+        applyHostReports();
         if (fds[2].revents & POLLOUT) waitWritable = false;
-        if (fds[2].revents & POLLIN) readInput();
+        if (fds[2].revents & POLLIN) readInput(line.Room());
     }
 }
 

@@ -48,14 +48,16 @@ class PtyTimer {
     bool LineClosed() const;
     // Why the timer stopped serving its line after a failure; nothing while it serves.
     std::optional<std::string> ServingError() const;
-    // Waits until the timer has seen some program open the device (present) or the last one
-    // close it (!present).
-    bool WaitForHost(bool present, int timeoutMs) const;
+    // Waits until `count` host sessions have ended: the last program that had the device open
+    // closed it, and what it left on the line has been taken. The next program to open the
+    // device starts on an empty line.
+    bool WaitForSessionsEnded(int count, int timeoutMs) const;
 
   private:
     void Serve();
-    // Hands a byte to the engine; returns the reply to send.
-    std::string Take(char byte);
+    // Hands a byte to the engine; returns the reply to send, or nothing once the timer has
+    // dropped the line.
+    std::optional<std::string> Take(char byte);
     void SaveIfChanged();  // with mutex_ held
     void CloseLine();
     void StopServing(const std::string& why);
@@ -69,16 +71,16 @@ class PtyTimer {
     std::string devicePath_;
     Transcript transcript_;
     PortMapEntry mapEntry_;
-    std::unique_ptr<HostPresence> host_;  // watching from before any host can open the device
+    std::unique_ptr<DeviceWatch> watch_;  // from before any host can open the device
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;  // bytes received or a host came or went
+    mutable std::condition_variable changed_;  // bytes received or a session ended
     Engine engine_;
     std::string bytes_;
     TimerState saved_;
     bool closed_ = false;
     std::optional<std::string> servingError_;
-    bool hostPresent_ = false;
+    int sessionsEnded_ = 0;
 
     int wakeFd_ = -1;
     std::thread thread_;

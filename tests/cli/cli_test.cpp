@@ -88,6 +88,34 @@ TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
+// Two runs started together: each is either served in full or finds the port busy and sends
+// nothing. The timer serves the one that has the port, whatever the other's open and close look
+// like on its line (the kernel reports two opens close together as one).
+TEST_F(CliAgainstTimer, TwoRunsStartedTogetherAreEachServedInFullOrFindThePortBusy) {
+    StartTimer();
+    std::string wire;
+    for (int round = 0; round < 10; ++round) {
+        CliProcess one({"--port", "COM9", "show"});
+        CliProcess two({"--port", "COM9", "show"});
+        const CliResult results[] = {one.Wait(), two.Wait()};
+        int served = 0;
+        for (const CliResult& result : results) {
+            if (result.status == 0) {
+                ++served;
+                EXPECT_TRUE(result.out.find("Active lanes:   1 2 3 4 5 6\n") != std::string::npos)
+                    << result.out << "round " << round;
+            } else {
+                EXPECT_EQ(result.status, 4) << result.err << "round " << round;
+                EXPECT_EQ(FirstLine(result.err), "Port is already in use by another process");
+            }
+        }
+        // (Whether one of the two always wins is the serial layer's exclusive open to say.)
+        // The timer took the whole conversation of every run served, and nothing else.
+        for (int i = 0; i < served; ++i) wire += kConnect + kSettingsRead + "X";
+        ASSERT_EQ(Wire(wire), wire) << "round " << round;
+    }
+}
+
 TEST_F(CliAgainstTimer, ShowAsJsonIsOneObject) {
     sim::Options options;
     options.initial.timeout = 20;

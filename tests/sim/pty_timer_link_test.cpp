@@ -127,8 +127,8 @@ TEST_F(PtyTimerLinkTest, AReplyNobodyReadIsNotLeftForTheNextHost) {
             first.Write("X");  // as at disconnect: the reply is not read
             ASSERT_TRUE(timer_->WaitForReceived(1, 2000));
         }
-        // A freshly opened port starts empty only once the timer has seen the last host go.
-        ASSERT_TRUE(timer_->WaitForHost(false, 2000));
+        // The next host starts on an empty line once the timer has seen the last one go.
+        ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));
         HostPort second(kPort);
         EXPECT_EQ(second.Send("F?"), "F1") << (paced ? "paced" : "fast");
     }
@@ -154,28 +154,50 @@ std::string FirstLineAfterOpening(const std::string& device, const std::string& 
 }
 
 // A host that opens the port right after the last one closed (a script running the command
-// line program twice) is answered at once, and hears nothing of its predecessor's "X": the
-// open comes while the simulator still reads what the last host left, with the next command
-// close behind it. (A close and an open seen together cannot be told apart by the bytes
-// around them, so the next host opens once the close has been seen, as it would a moment
-// later.)
+// line program twice) is answered at once, and hears nothing of its predecessor's "X", which
+// the timer still takes: the next host opens the moment the close is written down.
 TEST_F(PtyTimerLinkTest, AHostRightAfterTheLastIsAnsweredAndHearsNothingOfIt) {
     for (const bool paced : {false, true}) {
         Options options;
         options.paced = paced;
         Start(options);
+        int sessions = 0;
         for (int round = 0; round < 5; ++round) {
             {
                 HostPort first(kPort);
-                ASSERT_TRUE(timer_->WaitForHost(true, 2000));
+                ASSERT_EQ(first.Send("yub"), "SETUP");
                 first.Write("X");
             }
-            ASSERT_TRUE(timer_->WaitForHost(false, 2000));
+            ASSERT_TRUE(timer_->WaitForSessionsEnded(++sessions, 5000));
+            EXPECT_FALSE(timer_->State().setupMode) << "the last host's X was taken";
             EXPECT_EQ(FirstLineAfterOpening(timer_->DevicePath(), "V"),
                       "ZELVORA TIMER ZT-6 SIXLANE\r\n")
                 << (paced ? "paced" : "fast") << ", round " << round;
+            ASSERT_TRUE(timer_->WaitForSessionsEnded(++sessions, 5000));
         }
     }
+}
+
+// A host that floods the line and closes it: what it left goes with it, and the next host is
+// answered at once, with nothing of the flood's answers before its own.
+TEST_F(PtyTimerLinkTest, AfterAFloodTheNextHostIsAnsweredAtOnce) {
+    Options options;
+    options.paced = true;
+    Start(options);
+    const int flood = open(timer_->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(flood, 0);
+    std::string chunk;
+    while (chunk.size() < 64 * 1024) chunk += "T?";
+    // Until the line is full: the kernel's buffers, then the timer's.
+    for (int full = 0; full < 3;) {
+        pollfd writable{flood, POLLOUT, 0};
+        if (poll(&writable, 1, 100) <= 0 || write(flood, chunk.data(), chunk.size()) <= 0) ++full;
+    }
+    close(flood);
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));
+    HostPort next(kPort);
+    ASSERT_TRUE(next.Configured());
+    EXPECT_EQ(next.Send("V"), kVersionLine1);
 }
 
 TEST_F(PtyTimerLinkTest, StateSetByTheTestIsWhatTheHostReads) {

@@ -63,9 +63,10 @@ long ResidentKib(pid_t pid) {
 }
 
 // A host that writes far faster than 9600 baud meets a full line, as on a real port: the
-// simulator holds a few kilobytes, not the flood. When that host closes the line, what it
-// left unread goes with it, and the next program is answered at once.
-TEST_F(SimProcessTest, AHostFloodIsHeldAtTheLineAndTheNextSessionIsAnsweredAtOnce) {
+// simulator holds a few kilobytes, not the flood. (What the next host finds after a flood is
+// in pty_timer_link_test.cpp, where the test can wait for the simulator to record the end of
+// the flooding session.)
+TEST_F(SimProcessTest, AHostFloodIsHeldAtTheLine) {
     SimProcess sim({});  // paced like the real line
     const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
     const long residentBefore = ResidentKib(sim.Pid());
@@ -90,12 +91,6 @@ TEST_F(SimProcessTest, AHostFloodIsHeldAtTheLineAndTheNextSessionIsAnsweredAtOnc
     EXPECT_LT(written, size_t{1} << 20);
     EXPECT_LT(residentGrowth, 8 * 1024) << "KiB";
     ::close(flood);
-
-    // The next program opens the port a moment later, as a program starting up would.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    HostPort port("COM9");
-    ASSERT_TRUE(port.Configured());
-    EXPECT_EQ(port.Send("V"), "ZELVORA TIMER ZT-6 SIXLANE");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
