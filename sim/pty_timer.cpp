@@ -235,6 +235,9 @@ void PtyTimer::Serve() {
                 // the timer, but for what the line could not hold, which is lost as on a real
                 // port.
                 line.HostLeft();
+                // What it left unread goes with it, before a next host can be told the line
+                // is free (an answer may have gone out after it closed).
+                tcflush(slaveFd_, TCIFLUSH);
                 if (onTheLine.size() > LineService::kQueueLimit) {
                     onTheLine.resize(LineService::kQueueLimit);
                 }
