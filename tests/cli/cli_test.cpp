@@ -146,6 +146,7 @@ TEST_F(CliAgainstTimer, UnrecognisedRepliesAreNullAndShowTheWindowsErrorSentence
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"lanes\": null}"), std::string::npos) << json.out;
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));  // as in UnconfirmedSetupWarnsAndGoesOn
     const CliResult text = RunCli({"--port", "COM9", "show"});
     EXPECT_NE(text.out.find("Finish line:    Error reading finish line setting\n"),
               std::string::npos)
@@ -249,6 +250,10 @@ TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
     EXPECT_EQ(set.status, 0);
     EXPECT_EQ(set.err, "Could not put timer into setup mode!\n");
     EXPECT_EQ(timer_->State().timeout, 20);
+    // The next run opens once the timer has taken the end of this one's session, as a person
+    // typing the next command would; a run opening the very moment the last one closes may
+    // have its first command taken as the last one's (a terminal does not say whose a byte is).
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));
 
     const CliResult show = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(show.status, 0);
