@@ -66,8 +66,10 @@ TEST_F(CliRelease, AfterAKillMidCommandTheNextRunTakesThePort) {
         killed.Signal(SIGKILL);
         EXPECT_EQ(killed.Wait().status, -1) << "not ended by the signal";
     }
-    // The simulator sorts out which bytes were the killed run's once it has seen it go.
-    ASSERT_TRUE(timer_->WaitForHost(false, 2000));
+    // The timer has taken the killed run's close: the next run's bytes cannot be taken as the
+    // killed one's (a terminal does not say whose a byte is). The port is the next run's at
+    // once all the same, or it would find it busy.
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));
     const CliResult next = cli_test::RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Wire(change.size() + kShow.size()), change + kShow);
@@ -81,7 +83,7 @@ TEST_F(CliRelease, AfterAKillMidCommandTheNextRunTakesThePort) {
         killed.Signal(SIGKILL);
         killed.Wait();
     }
-    ASSERT_TRUE(timer_->WaitForHost(false, 2000));
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(3, 5000));
     constexpr cli_test::CliUser kNobody{65534, 65534};
     const CliResult other = cli_test::RunCliAs(kNobody, {"--port", device, "show"});
     if (other.status == cli_test::kCannotSwitchUser)
@@ -102,6 +104,7 @@ TEST_F(CliRelease, AReaderThatGoesAwayDoesNotStopTheRelease) {
     const CliResult ended = unread.Wait();
     EXPECT_NE(ended.status, -1) << "ended by a signal";
     EXPECT_EQ(Wire(kShow.size()), kShow);
+    ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));  // as in the test above
 
     const CliResult next = cli_test::RunCli({"--port", "COM9", "show"});
     EXPECT_NE(next.status, 4) << next.err;
