@@ -191,10 +191,11 @@ Exit status:
   1    the timer did not take the change (read-back differs, or a bad lanes
        echo)
   2    the command line cannot be used (or no port given and none stored)
-  3    no such port
+  3    no such port, or it could not be opened (the system's reason is given)
   4    the port is busy
   5    permission denied on the port
-  6    the timer does not answer
+  6    the timer does not answer; for show also: setup mode not confirmed or
+       a setting not read
   7    the line was lost
   129  stopped by SIGHUP, after "X" was sent
   130  stopped by SIGINT (Ctrl+C), after "X" was sent

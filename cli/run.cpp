@@ -6,6 +6,7 @@
 
 #include "cli/report.h"
 #include "link/cause_finder.h"
+#include "link/failure.h"
 #include "link/port_description.h"
 #include "link/serial_line.h"
 #include "link/stored_port.h"
@@ -45,13 +46,21 @@ void CheckPortMap(std::ostream& err) {
                   *problem + "; only the built-in names COM1 to COM128 are known");
 }
 
-// The window's texts use CR LF between lines; a terminal wants LF alone. What the timer or
-// the user put into a message is shown escaped.
+// The window's texts use CR LF between lines; a terminal wants LF alone. Each line begins
+// with the program's name, so that a script's log tells who said it; what the timer or the
+// user put into a message is shown escaped.
 void Say(std::ostream& err, std::string_view text) {
-    std::string lines;
-    for (const char c : text)
-        if (c != '\r') lines += c;
-    err << Printable(lines) << '\n';
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            err << "zelvora-cli: " << Printable(line) << '\n';
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    err << "zelvora-cli: " << Printable(line) << '\n';
 }
 
 int ListPorts(const Arguments& arguments, std::ostream& out) {
@@ -93,27 +102,21 @@ class TimerRun {
 
     int Carry() {
         HANDLE handle = INVALID_HANDLE_VALUE;
-        switch (timerlink::OpenPort(port_.c_str(), handle)) {
-            case timerlink::OpenResult::Busy:
-                Say(err_, "Port is already in use by another process");
-                return kPortBusy;
-            case timerlink::OpenResult::Denied:
-                Say(err_, "Permission denied on " + port_ + ".");
-                SayCause(timerlink::CauseOfRefusal(port_.c_str()));
-                return kPermissionDenied;
-            case timerlink::OpenResult::Absent:
-                Say(err_, "Timer not responding on " + port_);
-                SayCause(timerlink::CauseOfAbsence(port_.c_str()));
-                return kNoSuchPort;
-            case timerlink::OpenResult::Opened:
-                break;
+        int systemError = 0;
+        const timerlink::OpenResult result =
+            timerlink::OpenPort(port_.c_str(), handle, &systemError);
+        if (result != timerlink::OpenResult::Opened) {
+            const timerlink::Failure failure = timerlink::OpenFailure(result);
+            Tell(timerlink::Tell(failure, port_.c_str(), {}, systemError));
+            return StatusOf(failure);
         }
-        // Described now: a line that is lost later may take its device with it.
+        // Named now: a line that is lost later may take its device with it.
         description_ = timerlink::DescribePortName(port_);
+        linePort_ = timerlink::PortWithDevice(port_.c_str());
         // Whatever refuses line settings is no serial port: not one byte is written to it.
         if (!timerlink::ConfigurePort(handle)) {
             CloseHandle(handle);
-            Say(err_, "Timer not responding on " + port_);
+            Tell(timerlink::Tell(timerlink::Failure::NotSerial, port_.c_str()));
             return kNoAnswer;
         }
         timerlink::TimerSession session(handle, stop_);
@@ -125,15 +128,29 @@ class TimerRun {
     }
 
   private:
+    static int StatusOf(timerlink::Failure failure) {
+        switch (failure) {
+            case timerlink::Failure::PortBusy:
+                return kPortBusy;
+            case timerlink::Failure::PermissionDenied:
+                return kPermissionDenied;
+            case timerlink::Failure::NoSuchPort:
+            case timerlink::Failure::CannotOpen:
+                return kNoSuchPort;
+            default:
+                return kNoAnswer;
+        }
+    }
+
     int Converse(timerlink::TimerSession& session) {
         answered_ = session.Connect();
         if (const int end = Ended(session); end != kDone) return end;
         if (!answered_) {
-            Say(err_, "Timer not responding on " + port_);
-            SayCause(timerlink::CauseOfSilence(port_.c_str()));
+            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
             return kNoAnswer;
         }
-        if (!session.SetupConfirmed()) Say(err_, "Could not put timer into setup mode!");
+        if (!session.SetupConfirmed())
+            Tell(timerlink::Tell(timerlink::Failure::SetupNotConfirmed, port_.c_str()));
 
         int status = kDone;
         if (arguments_.command == Command::Set) {
@@ -141,7 +158,7 @@ class TimerRun {
             const bool echoed = Carry(session, change);
             if (const int end = Ended(session); end != kDone) return end;
             if (!echoed) {
-                Say(err_, "Error setting lanes!");
+                Tell(timerlink::Tell(timerlink::Failure::LanesNotSet, port_.c_str()));
                 status = kNotTaken;
             }
         }
@@ -154,7 +171,7 @@ class TimerRun {
         PrintSettings(out_, report, arguments_.json);
 
         if (!report.settings.anyReply) {
-            Say(err_, "Timer not responding on " + port_);
+            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
             return kNoAnswer;
         }
         std::string held;
@@ -163,7 +180,19 @@ class TimerRun {
             Say(err_, "The timer did not take the change: it holds " + held + ".");
             status = kNotTaken;
         }
+        // What was shown is all the timer told: a show that misses any of it did not succeed.
+        if (arguments_.command == Command::Show) {
+            const std::vector<std::string> unread = report.settings.Unread();
+            if (!unread.empty()) Say(err_, "Not read from the timer: " + Listed(unread) + ".");
+            if (!unread.empty() || !session.SetupConfirmed()) status = kNoAnswer;
+        }
         return status;
+    }
+
+    static std::string Listed(const std::vector<std::string>& names) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        return list;
     }
 
     // Sends the change's one setter; false when a lanes setter was not echoed.
@@ -181,19 +210,12 @@ class TimerRun {
         return session.SetLanes(change.lanes);
     }
 
-    // The line under a message that says what is wrong, when it can be seen.
-    void SayCause(const CString& cause) {
-        if (!cause.IsEmpty()) Say(err_, cause.Text());
-    }
-
-    std::string Device() const {
-        return description_.Present() ? description_.device : "no device";
-    }
+    void Tell(const timerlink::FailureText& text) { Say(err_, text.Lines("\n").Text()); }
 
     // Whether the conversation has to end here: the line was lost, or the run was stopped.
     int Ended(const timerlink::TimerSession& session) {
         if (session.Lost()) {
-            Say(err_, "The connection to " + port_ + " (" + Device() + ") was lost.");
+            Tell(timerlink::TellLineLost(linePort_));
             return kLineLost;
         }
         return session.Stopped() ? kStopped : kDone;
@@ -202,6 +224,7 @@ class TimerRun {
     const Arguments& arguments_;
     std::string port_;
     timerlink::PortDescription description_;
+    CString linePort_;  // the port as messages name it, its device included
     std::ostream& out_;
     std::ostream& err_;
     const std::function<bool()>& stop_;

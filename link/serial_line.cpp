@@ -4,6 +4,7 @@
 
 #include "link/line_trace_record.h"
 #include "platform/comm/device_holders.h"
+#include "platform/comm/last_error.h"
 #include "platform/comm/port_map.h"
 
 namespace timerlink {
@@ -28,6 +29,8 @@ const char* TraceFailure(OpenResult result) {
             return "absent";
         case OpenResult::Denied:
             return "permission denied";
+        case OpenResult::Failed:
+            return "could not open";
     }
     return "";
 }
@@ -52,8 +55,12 @@ OpenResult ClassifyOpen(HANDLE handle) {
         case ERROR_GEN_FAILURE:
         case ERROR_SHARING_VIOLATION:
             return OpenResult::Busy;
-        default:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_PARAMETER:
             return OpenResult::Absent;
+        default:
+            // Only a failure the kernel explained in its own words is told as such.
+            return comm::LastSystemError() != 0 ? OpenResult::Failed : OpenResult::Absent;
     }
 }
 
@@ -80,7 +87,7 @@ std::vector<CString> DiscoverPorts() {
     return ports;
 }
 
-OpenResult OpenPort(const CString& portName, HANDLE& handle) {
+OpenResult OpenPort(const CString& portName, HANDLE& handle, int* systemError) {
     handle = OpenDevice(portName);
     OpenResult result = ClassifyOpen(handle);
     // Of two runs that start together, the one turned away can find the other gone already,
@@ -90,6 +97,8 @@ OpenResult OpenPort(const CString& portName, HANDLE& handle) {
         handle = OpenDevice(portName);
         result = ClassifyOpen(handle);
     }
+    if (systemError != nullptr)
+        *systemError = result == OpenResult::Failed ? comm::LastSystemError() : 0;
     TraceOpen(portName, result);
     return result;
 }

@@ -15,10 +15,12 @@ namespace timerlink {
 // lead to a port that exists. Opens nothing.
 std::vector<CString> DiscoverPorts();
 
-enum class OpenResult { Opened, Busy, Absent, Denied };
+// Failed: none of the others explains it; the system's errno then tells what happened.
+enum class OpenResult { Opened, Busy, Absent, Denied, Failed };
 
 // Opens "\\.\<name>" exclusively. Denied: the port exists but this user may not open it.
-OpenResult OpenPort(const CString& portName, HANDLE& handle);
+// `systemError`, when given, receives the errno behind a failure (0 when there is none).
+OpenResult OpenPort(const CString& portName, HANDLE& handle, int* systemError = nullptr);
 
 // 9600 baud, 8N1, DTR raised, no flow control, one-byte reads with a 2 s limit.
 // Returns false when the handle is not a serial port.

@@ -83,5 +83,5 @@ void CTimerConfigDlg::OnSetActiveLanes() {
     timerlink::TimerSession session = Session(m_hPort);
     // A lost line has been reported already; no echo was to be had.
     if (!session.SetLanes(lanes) && !session.Ended())
-        AfxMessageBox("Error setting lanes!", MB_ICONWARNING);
+        Warn(timerlink::Tell(timerlink::Failure::LanesNotSet, CString()));
 }

@@ -3,6 +3,7 @@
 // the button that changes it.
 
 #include "link/cause_finder.h"
+#include "link/failure.h"
 #include "link/timer_commands.h"
 #include "link/timer_session.h"
 #include "platform/afx/afx.h"
@@ -89,8 +90,8 @@ class CTimerConfigDlg : public CDialog {
     void ReleasePort();
     // The kernel reported the line gone: close it without a word into it, and say so.
     void EndLostConnection();
-    // A failure's message: the given first line, and the cause's line under it when one is known.
-    static CString WithCause(const CString& strFirstLine, const CString& strCause);
+    // A failure's warning box: its first line, and the cause's line under it when one is known.
+    static void Warn(const timerlink::FailureText& text);
 
     CString m_strLinePort;  // the connected port as messages name it, its device included
 };

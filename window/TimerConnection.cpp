@@ -1,7 +1,7 @@
 // Bringing the timer in and letting it go: Connect, Refresh, Disconnect, and the release
 // when the window closes.
 
-#include "link/port_holder.h"
+#include "link/failure.h"
 #include "link/serial_line.h"
 #include "link/stored_port.h"
 #include "link/timer_session.h"
@@ -16,23 +16,13 @@ void CTimerConfigDlg::OnConnect() {
     m_cboPort.GetWindowText(strPort);
 
     HANDLE hPort = INVALID_HANDLE_VALUE;
-    switch (timerlink::OpenPort(strPort, hPort)) {
-        case timerlink::OpenResult::Busy:
-            AfxMessageBox(WithCause("Port is already in use by another process",
-                                    timerlink::HolderLine(strPort)),
-                          MB_ICONWARNING);
-            return;
-        case timerlink::OpenResult::Denied: {
-            // On Linux a refused open is a matter of the device's owner, group and bits.
-            CString strFirstLine;
-            strFirstLine.Format("Permission denied on %s.", strPort.GetString());
-            AfxMessageBox(WithCause(strFirstLine, timerlink::CauseOfRefusal(strPort, m_systemView)),
-                          MB_ICONWARNING);
-            return;
-        }
-        case timerlink::OpenResult::Absent:
-        case timerlink::OpenResult::Opened:
-            break;
+    int nSystemError = 0;
+    const timerlink::OpenResult result = timerlink::OpenPort(strPort, hPort, &nSystemError);
+    // An absent port reads as a timer that does not answer; any other failure is told as it
+    // is, and nothing else changes: the control states are not touched.
+    if (result != timerlink::OpenResult::Opened && result != timerlink::OpenResult::Absent) {
+        Warn(timerlink::Tell(timerlink::OpenFailure(result), strPort, m_systemView, nSystemError));
+        return;
     }
 
     bool bSerialLine = false;
@@ -57,7 +47,7 @@ void CTimerConfigDlg::OnConnect() {
 
         // A lost line has been told already, and an ending program asks nothing more.
         if (!session.EnterSetup() && !session.Ended())
-            AfxMessageBox("Could not put timer into setup mode!", MB_ICONWARNING);
+            Warn(timerlink::Tell(timerlink::Failure::SetupNotConfirmed, strPort));
 
         AfxGetApp()->WriteProfileString(timerlink::kStoredPort.section,
                                         timerlink::kStoredPort.value, strPort);
@@ -67,14 +57,11 @@ void CTimerConfigDlg::OnConnect() {
     }
 
     if (hPort != INVALID_HANDLE_VALUE) CloseHandle(hPort);
-    // A port that opened but is no serial line gets no cause: nothing more is known of it.
-    CString strCause;
-    if (hPort == INVALID_HANDLE_VALUE)
-        strCause = timerlink::CauseOfAbsence(strPort, m_systemView);
-    else if (bSerialLine)
-        strCause = timerlink::CauseOfSilence(strPort, m_systemView);
-    AfxMessageBox(WithCause(CString("Timer not responding on ") + strPort, strCause),
-                  MB_ICONWARNING);
+    using timerlink::Failure;
+    const Failure failure = hPort == INVALID_HANDLE_VALUE ? Failure::NoSuchPort
+                            : bSerialLine                 ? Failure::NoAnswer
+                                                          : Failure::NotSerial;
+    Warn(timerlink::Tell(failure, strPort, m_systemView));
     UpdateControlStates();
 }
 
@@ -120,12 +107,11 @@ void CTimerConfigDlg::EndLostConnection() {
     CloseHandle(m_hPort);
     m_hPort = INVALID_HANDLE_VALUE;
     UpdateControlStates();
-    AfxMessageBox(CString("The connection to ") + m_strLinePort + " was lost.", MB_ICONWARNING);
+    Warn(timerlink::TellLineLost(m_strLinePort));
 }
 
-CString CTimerConfigDlg::WithCause(const CString& strFirstLine, const CString& strCause) {
-    if (strCause.IsEmpty()) return strFirstLine;
-    return strFirstLine + "\r\n" + strCause;
+void CTimerConfigDlg::Warn(const timerlink::FailureText& text) {
+    AfxMessageBox(text.Lines("\r\n"), MB_ICONWARNING);
 }
 
 void CTimerConfigDlg::ReleasePort() {

@@ -37,8 +37,8 @@ DWORD ErrorFromOpenErrno(int err) {
             return kErrorNotEnoughMemory;
         case EINVAL:
             return ERROR_INVALID_PARAMETER;
-        default:
-            return ERROR_GEN_FAILURE;
+        default:  // nothing the program could tell the user beyond the system's own words
+            return ERROR_OPEN_FAILED;
     }
 }
 

@@ -32,6 +32,13 @@ HANDLE FailOpen(DWORD code) {
     return INVALID_HANDLE_VALUE;
 }
 
+// A failure the kernel reported: its errno goes with the code, for the user to read.
+HANDLE FailOpenWithErrno(int err) {
+    SetLastError(ErrorFromOpenErrno(err));
+    SetLastSystemError(err);
+    return INVALID_HANDLE_VALUE;
+}
+
 HANDLE FailOpenAndClose(int fd, DWORD code) {
     ::close(fd);
     return FailOpen(code);
@@ -51,9 +58,10 @@ bool MarkedByAnUnseenHolder(int fd, const DeviceNode& device) {
 // Share mode 0 is exclusive against everyone: an advisory lock on the device, which the kernel
 // drops with the descriptor however the holder ends, and which stops root too. Any other
 // share mode takes a shared lock, which still collides with an exclusive holder.
-DWORD LockDevice(int fd, DWORD shareMode) {
+// Returns the errno of a failed lock, 0 when it was taken.
+int LockDevice(int fd, DWORD shareMode) {
     const int kind = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    return ::flock(fd, kind | LOCK_NB) == 0 ? 0 : ErrorFromOpenErrno(errno);
+    return ::flock(fd, kind | LOCK_NB) == 0 ? 0 : errno;
 }
 
 // TIOCEXCL besides the lock keeps out programs that take no lock, where the mark goes with
@@ -96,7 +104,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     // Checked before opening so that nothing else (a FIFO, a file) is ever opened.
     struct stat info {};
     if (::stat(device->c_str(), &info) != 0) {
-        return FailOpen(ErrorFromOpenErrno(errno));
+        return FailOpenWithErrno(errno);
     }
     const SystemRoots& roots = CurrentSystemRoots();
     // The user's own terminal and the kernel's console are nobody's timer: they are refused
@@ -114,7 +122,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     // No controlling terminal, and no wait for carrier on adapters that would block here.
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return FailOpen(ErrorFromOpenErrno(errno));
+        return FailOpenWithErrno(errno);
     }
     // The name may have led elsewhere by the time it was opened.
     if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !SameDevice(NodeOf(info), named)) {
@@ -128,8 +136,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     if (exclusive && (othersHoldIt || MarkedByAnUnseenHolder(fd, named))) {
         return FailOpenAndClose(fd, ERROR_SHARING_VIOLATION);
     }
-    if (const DWORD error = LockDevice(fd, dwShareMode); error != 0) {
-        return FailOpenAndClose(fd, error);
+    if (const int err = LockDevice(fd, dwShareMode); err != 0) {
+        ::close(fd);
+        return FailOpenWithErrno(err);
     }
     auto port = std::make_unique<SerialPort>();
     port->marked_exclusive = exclusive && MarkExclusive(fd, named);

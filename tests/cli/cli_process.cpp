@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@ extern char** environ;
 
 namespace cli_test {
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<CliUser> user) {
+CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<CliUser> user,
+                       std::optional<unsigned> openFiles) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
@@ -26,14 +28,20 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     int failed = 0;
-    if (user) {
-        // posix_spawn cannot change the user; the child calls only what is safe after a fork.
+    if (user || openFiles) {
+        // posix_spawn cannot change the user or a limit; the child calls only what is safe
+        // after a fork.
         pid_ = fork();
         if (pid_ == 0) {
             dup2(outPipe[1], STDOUT_FILENO);
             dup2(errPipe[1], STDERR_FILENO);
-            if (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
-                setresuid(user->uid, user->uid, user->uid) != 0)
+            if (openFiles) {
+                const rlimit limit{*openFiles, *openFiles};
+                if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
+            }
+            if (user &&
+                (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
+                 setresuid(user->uid, user->uid, user->uid) != 0))
                 _exit(kCannotSwitchUser);
             execve(argv[0], argv.data(), environ);
             _exit(127);
@@ -115,6 +123,10 @@ CliResult RunCli(const std::vector<std::string>& arguments) {
 
 CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments) {
     return CliProcess(arguments, user).Wait();
+}
+
+CliResult RunCliWithOpenFiles(unsigned openFiles, const std::vector<std::string>& arguments) {
+    return CliProcess(arguments, std::nullopt, openFiles).Wait();
 }
 
 }  // namespace cli_test

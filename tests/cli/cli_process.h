@@ -27,8 +27,10 @@ inline constexpr int kCannotSwitchUser = 200;
 
 class CliProcess {
   public:
+    // `openFiles`, when given, limits the descriptors the program may hold (RLIMIT_NOFILE).
     explicit CliProcess(const std::vector<std::string>& arguments,
-                        std::optional<CliUser> user = std::nullopt);
+                        std::optional<CliUser> user = std::nullopt,
+                        std::optional<unsigned> openFiles = std::nullopt);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -49,5 +51,6 @@ class CliProcess {
 // Starts the program and waits for it.
 CliResult RunCli(const std::vector<std::string>& arguments);
 CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments);
+CliResult RunCliWithOpenFiles(unsigned openFiles, const std::vector<std::string>& arguments);
 
 }  // namespace cli_test

@@ -22,6 +22,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/config_home.h"
+#include "tests/support/holding_process.h"
 #include "tests/support/pty_pair.h"
 
 namespace {
@@ -136,12 +137,14 @@ TEST_F(CliAgainstTimer, ShowAsJsonIsOneObject) {
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
-TEST_F(CliAgainstTimer, UnrecognisedRepliesAreNullAndShowTheWindowsErrorSentence) {
+// What was read is printed, and the run fails naming what was not.
+TEST_F(CliAgainstTimer, UnrecognisedRepliesAreNullShowTheWindowsErrorSentenceAndExitSix) {
     sim::Options options;
     options.quirks.garbled = {"T?", "F?", "L?"};
     StartTimer(options);
     const CliResult json = RunCli({"--json", "--port", "COM9", "show"});
-    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.status, 6);
+    EXPECT_EQ(json.err, "zelvora-cli: Not read from the timer: timeout, finish, lanes.\n");
     EXPECT_NE(json.out.find("\"timeout\": null, \"finish\": null, \"gate\": \"closed-on\""),
               std::string::npos)
         << json.out;
@@ -226,7 +229,7 @@ TEST_F(CliAgainstTimer, ABadLanesEchoIsAChangeNotTaken) {
     StartTimer(options);
     const CliResult result = RunCli({"--port", "COM9", "set", "lanes", "1,2"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(FirstLine(result.err), "Error setting lanes!");
+    EXPECT_EQ(FirstLine(result.err), "zelvora-cli: Error setting lanes!");
     const std::string expected = kConnect + "L00000011" + kSettingsRead + "X";
     EXPECT_EQ(Wire(expected), expected);
 }
@@ -237,7 +240,8 @@ TEST_F(CliAgainstTimer, AReadBackThatDoesNotShowTheValueIsAChangeNotTaken) {
     StartTimer(options);
     const CliResult result = RunCli({"--port", "COM9", "set", "timeout", "20"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "The timer did not take the change: it holds no valid timeout.\n");
+    EXPECT_EQ(result.err,
+              "zelvora-cli: The timer did not take the change: it holds no valid timeout.\n");
     const std::string expected = kConnect + "T020" + kSettingsRead + "X";
     EXPECT_EQ(Wire(expected), expected);
 }
@@ -248,7 +252,7 @@ TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
     StartTimer(options);
     const CliResult set = RunCli({"--port", "COM9", "set", "timeout", "20"});
     EXPECT_EQ(set.status, 0);
-    EXPECT_EQ(set.err, "Could not put timer into setup mode!\n");
+    EXPECT_EQ(set.err, "zelvora-cli: Could not put timer into setup mode!\n");
     EXPECT_EQ(timer_->State().timeout, 20);
     // The next run opens once the timer has taken the end of this one's session, as a person
     // typing the next command would; a run opening the very moment the last one closes may
@@ -256,8 +260,9 @@ TEST_F(CliAgainstTimer, UnconfirmedSetupWarnsAndGoesOn) {
     ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));
 
     const CliResult show = RunCli({"--port", "COM9", "show"});
-    EXPECT_EQ(show.status, 0);
-    EXPECT_EQ(show.err, "Could not put timer into setup mode!\n");
+    // A show without setup mode did not read all it should have.
+    EXPECT_EQ(show.status, 6);
+    EXPECT_EQ(show.err, "zelvora-cli: Could not put timer into setup mode!\n");
     EXPECT_NE(show.out.find("Setup mode:     not confirmed\n"), std::string::npos);
     // The reply to "yub" and four further lines, then the settings: nothing waited out.
     const std::string expected =
@@ -319,7 +324,9 @@ TEST_F(CliAgainstTimer, APortThatIsNotThereIsExitThree) {
     home_.MaskPort("COM5");
     const CliResult result = RunCli({"--port", "COM5", "show"});
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(FirstLine(result.err), "Timer not responding on COM5");
+    EXPECT_EQ(result.err,
+              "zelvora-cli: Timer not responding on COM5\n"
+              "zelvora-cli: No device is behind COM5. Is the adapter plugged in?\n");
     EXPECT_EQ(result.out, "");
 }
 
@@ -330,8 +337,21 @@ TEST_F(CliAgainstTimer, ABusyPortIsExitFourAndNothingIsSent) {
     const CliResult result = RunCli({"--port", "COM9", "show"});
     CloseHandle(held);
     EXPECT_EQ(result.status, 4);
-    EXPECT_EQ(FirstLine(result.err), "Port is already in use by another process");
+    EXPECT_EQ(FirstLine(result.err), "zelvora-cli: Port is already in use by another process");
     EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+TEST_F(CliAgainstTimer, ABusyPortNamesTheProgramHoldingIt) {
+    test_support::PtyPair line;
+    home_.MapPort("COM12", line.SlavePath());
+    test_support::HoldingProcess logger(line.SlavePath(), "line-logger");
+    const CliResult result = RunCli({"--port", "COM12", "show"});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.err,
+              "zelvora-cli: Port is already in use by another process\n"
+              "zelvora-cli: Held by line-logger (process " +
+                  std::to_string(logger.Pid()) + ").\n");
+    EXPECT_EQ(line.Receive(1, std::chrono::milliseconds(200)), "");
 }
 
 // Root opens any device, so as root the program runs as an ordinary user against a device
@@ -351,8 +371,24 @@ TEST_F(CliAgainstTimer, ADeviceThisUserMayNotOpenIsExitFiveAndNothingIsSent) {
         result = RunCli({"--port", device, "show"});
     }
     EXPECT_EQ(result.status, 5) << result.err;
-    EXPECT_EQ(FirstLine(result.err), "Permission denied on " + device + ".");
+    EXPECT_EQ(FirstLine(result.err), "zelvora-cli: Permission denied on " + device + ".");
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1),
+              "zelvora-cli: Only root may open " + device +
+                  ": a udev rule (or an administrator) must give it to the group 'dialout'.\n");
     EXPECT_EQ(result.out, "");
+    EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+// A failure the causes looked for do not explain is told in the system's words, never taken
+// for a busy port. Here the kernel refuses a fourth descriptor: the trace holds the third.
+TEST_F(CliAgainstTimer, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
+    StartTimer();
+    const std::string device = timer_->DevicePath();
+    const std::string trace = (home_.Path() / "trace.log").string();
+    const CliResult result =
+        cli_test::RunCliWithOpenFiles(4, {"--trace", trace, "--port", device, "show"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, "zelvora-cli: Could not open " + device + ": Too many open files\n");
     EXPECT_EQ(WireAfterTheEnd(), "");
 }
 
@@ -362,7 +398,12 @@ TEST_F(CliAgainstTimer, ASilentTimerIsExitSixWithTheProbesOnly) {
     StartTimer(options);
     const CliResult result = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(result.status, 6);
-    EXPECT_EQ(FirstLine(result.err), "Timer not responding on COM9");
+    EXPECT_EQ(result.err,
+              "zelvora-cli: Timer not responding on COM9\n"
+              "zelvora-cli: COM9 (" +
+                  timer_->DevicePath() +
+                  ") opened, but nothing answered. Check the cable and that the "
+                  "timer is powered.\n");
     EXPECT_EQ(result.out, "");
     // "X" was the fallback probe and is last: nothing follows it.
     EXPECT_EQ(Wire("VX"), "VX");
@@ -492,6 +533,21 @@ TEST_P(CliStopped, BySignalTakesTheTimerOutOfSetupModeLast) {
     EXPECT_EQ(Wire(kConnect + "T?X"), kConnect + "T?X");
 }
 
+// Against a slow timer the signal comes while the version trickles in: that reply is read,
+// and the release is the only command after it.
+TEST_F(CliAgainstTimer, ASignalDuringASlowConnectSendsNothingButTheRelease) {
+    sim::Options options;
+    options.quirks.byteDelayMs = 60;  // the version's first line takes about 1.7 s
+    StartTimer(options);
+    CliProcess cli({"--port", "COM9", "show"});
+    ASSERT_TRUE(timer_->WaitForReceived(1, 5000));
+    cli.Signal(SIGTERM);
+    const CliResult result = cli.Wait();
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Wire("VX"), "VX");
+}
+
 INSTANTIATE_TEST_SUITE_P(IntAndTerm, CliStopped, testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
@@ -519,7 +575,8 @@ TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
     const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
     const CliResult result = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(result.status, 7);
-    EXPECT_EQ(FirstLine(result.err), "The connection to COM9 (" + device + ") was lost.");
+    EXPECT_EQ(FirstLine(result.err),
+              "zelvora-cli: The connection to COM9 (" + device + ") was lost.");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 

@@ -1,6 +1,7 @@
 // Connecting to the timer, reading its settings, and letting it go.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -214,6 +215,41 @@ TEST_F(Connection, BusyWarningNamesTheProgramHoldingThePort) {
         window.PressEscape();
     });
     EXPECT_EQ(line.Receive(1, std::chrono::milliseconds(200)), "");
+}
+
+// While it lives, this process may open no further descriptor: the kernel's own refusal, which
+// none of the causes the program looks for explains.
+class NoFurtherDescriptors {
+  public:
+    NoFurtherDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = dup(STDIN_FILENO);
+        close(lowestFree);
+        const rlimit limit{static_cast<rlim_t>(lowestFree), saved_.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFurtherDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(Connection, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
+    StartTimer();
+    const std::string device = Timer().DevicePath();
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        ASSERT_TRUE(window.Type(IDC_PORT, device));
+        {
+            const NoFurtherDescriptors limit;
+            ASSERT_TRUE(window.Click(IDC_CONNECT));
+        }
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{"Could not open " + device + ": Too many open files"});
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, false);
+        window.PressEscape();
+    });
+    EXPECT_EQ(Timer().ReceivedBytes(), "");
 }
 
 TEST_F(Connection, AbsentPortIsReportedAsATimerNotResponding) {

@@ -43,6 +43,16 @@ int main(int argc, char** argv) {
         std::fputs(program_info::UsageErrorText("zelvora", options.error).c_str(), stderr);
         return program_info::kUsageError;
     }
+    // A record asked for and not kept would be found missing only when it is needed.
+    if (!options.traceFile.empty()) {
+        std::FILE* trace = std::fopen(options.traceFile.c_str(), "ae");
+        if (trace == nullptr) {
+            std::fprintf(stderr, "zelvora: cannot append to the trace file '%s'\n",
+                         options.traceFile.c_str());
+            return program_info::kUsageError;
+        }
+        std::fclose(trace);
+    }
     if (const std::string why = afx::wx::WhyNoDisplay(); !why.empty()) {
         std::fprintf(stderr, "zelvora: cannot open a window: %s\n", why.c_str());
         return EXIT_FAILURE;

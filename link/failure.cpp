@@ -1,0 +1,65 @@
+#include "link/failure.h"
+
+#include <cstring>
+
+#include "link/port_holder.h"
+
+namespace timerlink {
+
+CString FailureText::Lines(const char* lineEnd) const {
+    if (cause.IsEmpty()) return firstLine;
+    return firstLine + lineEnd + cause;
+}
+
+Failure OpenFailure(OpenResult result) {
+    switch (result) {
+        case OpenResult::Busy:
+            return Failure::PortBusy;
+        case OpenResult::Denied:
+            return Failure::PermissionDenied;
+        case OpenResult::Failed:
+            return Failure::CannotOpen;
+        case OpenResult::Absent:
+        case OpenResult::Opened:
+            break;
+    }
+    return Failure::NoSuchPort;
+}
+
+FailureText Tell(Failure failure, const CString& portName, const SystemView& view,
+                 int systemError) {
+    const CString notResponding = CString("Timer not responding on ") + portName;
+    switch (failure) {
+        case Failure::PortBusy:
+            return {CString("Port is already in use by another process"), HolderLine(portName)};
+        case Failure::PermissionDenied: {
+            // On Linux a refused open is a matter of the device's owner, group and bits.
+            CString firstLine;
+            firstLine.Format("Permission denied on %s.", portName.GetString());
+            return {firstLine, CauseOfRefusal(portName, view)};
+        }
+        case Failure::NoSuchPort:
+            return {notResponding, CauseOfAbsence(portName, view)};
+        case Failure::CannotOpen:
+            // The system's own words: none of the causes looked for explains it.
+            return {CString("Could not open ") + PortWithDevice(portName) + ": " +
+                        std::strerror(systemError),
+                    CString()};
+        case Failure::NotSerial:
+            // Whatever refuses line settings is no serial line; nothing more is known of it.
+            return {notResponding, CString()};
+        case Failure::NoAnswer:
+            return {notResponding, CauseOfSilence(portName, view)};
+        case Failure::SetupNotConfirmed:
+            return {CString("Could not put timer into setup mode!"), CString()};
+        case Failure::LanesNotSet:
+            break;
+    }
+    return {CString("Error setting lanes!"), CString()};
+}
+
+FailureText TellLineLost(const CString& port) {
+    return {CString("The connection to ") + port + " was lost.", CString()};
+}
+
+}  // namespace timerlink
