@@ -36,6 +36,9 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<
             dup2(outPipe[1], STDOUT_FILENO);
             dup2(errPipe[1], STDERR_FILENO);
             if (openFiles) {
+                // Counted from the three standard ones: whatever the test runner left open
+                // does not go along.
+                close_range(3, ~0U, 0);
                 const rlimit limit{*openFiles, *openFiles};
                 if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
             }
