@@ -181,7 +181,8 @@ TEST(CliTwoAtOnce, OneIsServedAndTheOtherIsRefusedOrServedAfterIt) {
                 wire += kShow;
             } else {
                 EXPECT_EQ(result.status, 4) << result.err;
-                EXPECT_TRUE(result.err.starts_with("Port is already in use by another process\n"))
+                EXPECT_TRUE(result.err.starts_with(
+                    "zelvora-cli: Port is already in use by another process\n"))
                     << result.err;
             }
         }
