@@ -107,7 +107,8 @@ TEST_F(CliAgainstTimer, TwoRunsStartedTogetherAreEachServedInFullOrFindThePortBu
                     << result.out << "round " << round;
             } else {
                 EXPECT_EQ(result.status, 4) << result.err << "round " << round;
-                EXPECT_EQ(FirstLine(result.err), "Port is already in use by another process");
+                EXPECT_EQ(FirstLine(result.err),
+                          "zelvora-cli: Port is already in use by another process");
             }
         }
         // (Whether one of the two always wins is the serial layer's exclusive open to say.)
