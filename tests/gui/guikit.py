@@ -427,10 +427,29 @@ class Accessibility:
         return None
 
     def find_all(self, predicate, root=None):
+        """Every descendant of root (the application by default) that predicate accepts, in
+        document order. The window changes while it is walked (a connect fills in labels, a
+        box opens): a child that has gone by the time it is reached is passed by, where the
+        toolkit's own walk would stop on it."""
         root = root or self.application()
         if root is None:
             return []
-        return list(self.pyatspi.utils.findAllDescendants(root, predicate))
+        found = []
+
+        def walk(node):
+            try:
+                children = [node.getChildAtIndex(index) for index in range(node.childCount)]
+            except Exception:  # the node itself went away mid-walk
+                return
+            for child in children:
+                if child is None:
+                    continue
+                if predicate(child):
+                    found.append(child)
+                walk(child)
+
+        walk(root)
+        return found
 
     def find(self, role, name=None, root=None):
         def match(node):
