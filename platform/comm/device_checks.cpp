@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -45,22 +45,31 @@ bool IsControllingTerminalAlias(dev_t device) {
 }
 
 // Field 7 of /proc/self/stat, in the kernel's packed form; no device when there is none.
+// Read with plain calls, not a stream: this runs on every open, also when the process has no
+// descriptor left to spare, and a stream's machinery has nothing to add to one short line.
 bool ControllingTerminal(const SystemRoots& roots, dev_t& device) {
-    std::ifstream in(roots.proc / "self" / "stat");
-    std::string text;
-    if (!std::getline(in, text)) {
+    const int fd = ::open((roots.proc / "self" / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
+    std::array<char, 1024> buffer{};
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size() - 1);
+    ::close(fd);
+    if (got <= 0) {
+        return false;
+    }
+    const std::string_view text(buffer.data(), static_cast<size_t>(got));
     // The command name may hold spaces and parentheses; it ends at the last ')'.
     const auto end_of_name = text.rfind(')');
-    if (end_of_name == std::string::npos) {
+    if (end_of_name == std::string_view::npos) {
         return false;
     }
-    std::string state;
+    char state = 0;
     long parent = 0, group = 0, session = 0;
     unsigned long tty = 0;
-    std::istringstream fields(text.substr(end_of_name + 1));
-    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0) {
+    if (std::sscanf(buffer.data() + end_of_name + 1, " %c %ld %ld %ld %lu", &state, &parent,
+                    &group, &session, &tty) != 5 ||
+        tty == 0) {
         return false;
     }
     const unsigned major_number = (tty >> 8) & 0xfff;

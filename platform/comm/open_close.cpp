@@ -146,10 +146,10 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
         port->found_settings = found;
     }
     // A freshly opened serial port holds nothing from before it was opened; a pseudo-terminal
-    // would still hold what its last user left unread. Nobody else has it open (see above),
-    // so nobody's bytes are lost.
+    // would still hold what its last user left unread. Only what came in is dropped: what the
+    // last user wrote may still be on its way out (its closing "X"), and is not ours to drop.
     if (exclusive) {
-        ::tcflush(fd, TCIOFLUSH);
+        ::tcflush(fd, TCIFLUSH);
     }
     port->fd = fd;
     port->device = *device;
