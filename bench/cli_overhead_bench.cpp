@@ -3,8 +3,6 @@
 // the time the conversation takes on the wire. Both ends are read off the simulator's
 // transcript, which stamps bytes on the same monotonic clock as this program.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/spawn_quietly.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
 #include "tests/support/config_home.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,18 +47,9 @@ bool MeasureOnce(const std::string& home, Run& run) {
         sim::PtyTimer timer(options);
         timer.MapAs("COM9");
 
-        std::string program = ZELVORA_CLI_PATH;
-        std::string port = "--port=COM9";
-        std::string command = "show";
-        char* argv[] = {program.data(), port.data(), command.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
         started = NowMicros();
-        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) return false;
+        const pid_t pid = bench::SpawnCliShow();
+        if (pid < 0) return false;
         int status = 0;
         waitpid(pid, &status, 0);
         ended = NowMicros();
@@ -84,17 +72,9 @@ bool MeasureOnce(const std::string& home, Run& run) {
 
 // Start to end of a program that does nothing: what any process costs on this machine now.
 double SpawnToExitMs(const char* path, const char* argument) {
-    std::string program = path;
-    std::string word = argument;
-    char* argv[] = {program.data(), word.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
     const long long started = NowMicros();
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return -1;
+    const pid_t pid = bench::SpawnQuietly({path, argument});
+    if (pid < 0) return -1;
     waitpid(pid, nullptr, 0);
     return static_cast<double>(NowMicros() - started) / 1000.0;
 }

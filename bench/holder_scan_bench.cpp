@@ -9,7 +9,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -24,10 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/spawn_quietly.h"
 #include "sim/pty_timer.h"
 #include "tests/support/config_home.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,18 +43,9 @@ double Millis(const timeval& t) {
 }
 
 bool RunShow(Cost& cost) {
-    std::string program = ZELVORA_CLI_PATH;
-    std::string port = "--port=COM9";
-    std::string command = "show";
-    char* argv[] = {program.data(), port.data(), command.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
     const auto started = std::chrono::steady_clock::now();
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) return false;
+    const pid_t pid = bench::SpawnCliShow();
+    if (pid < 0) return false;
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid) return false;
