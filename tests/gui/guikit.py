@@ -75,6 +75,18 @@ def wait_for(what, probe, timeout=10.0, interval=0.03):
         time.sleep(interval)
 
 
+def end_politely(process):
+    """SIGTERM, so that the process can clean up after itself; a kill only if it does not
+    end within 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class VirtualDisplay:
     """An Xvfb server on a display number it picks itself."""
 
@@ -127,13 +139,7 @@ class Weston:
         return self.log.read().decode(errors="replace")
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_politely(self.process)
         self.log.close()
 
 
@@ -395,13 +401,7 @@ class Simulator:
 
     def close(self):
         # SIGTERM, not a kill: the simulator then removes its own port map entry.
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_politely(self.process)
         self.process.stdout.close()
 
 
