@@ -80,14 +80,6 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(result.stderr,
                          "zelvora: cannot append to the trace file '/nonexistent/trace.log'\n")
 
-    @unittest.skipUnless("zelvora" in PROGRAMS, "zelvora is not built")
-    def test_window_refuses_a_trace_file_it_cannot_append_to(self):
-        # Refused before the display is looked for: none is given here.
-        result = run("zelvora", "--trace", "/nonexistent/trace.log")
-        self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr,
-                         "zelvora: cannot append to the trace file '/nonexistent/trace.log'\n")
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

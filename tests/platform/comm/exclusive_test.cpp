@@ -51,6 +51,17 @@ int RunInChild(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
+// An open by another process, of this user or of nobody: kCannotDropPrivileges when this
+// process may not switch users.
+int OpenInChildProcess(const std::string& path, bool as_nobody) {
+    return RunInChild([&] {
+        if (as_nobody && !BecomeNobody()) {
+            return kCannotDropPrivileges;
+        }
+        return OpenInChild(path);
+    });
+}
+
 // What the device sent while nobody had the port open is not read as an answer to the
 // first command after an open.
 TEST_F(CommTest, ExclusiveOpenStartsWithNothingFromBefore) {
@@ -95,12 +106,7 @@ TEST_P(OtherProcessTest, OpenIsRefusedWhileThisProcessHoldsThePort) {
     ASSERT_EQ(::chmod(line.SlavePath().c_str(), 0666), 0);
     const bool as_nobody = GetParam().as_nobody;
     const std::string path = line.SlavePath();  // the map directory is private to this user
-    const int result = RunInChild([&] {
-        if (as_nobody && !BecomeNobody()) {
-            return kCannotDropPrivileges;
-        }
-        return OpenInChild(path);
-    });
+    const int result = OpenInChildProcess(path, as_nobody);
     if (result == kCannotDropPrivileges) {
         GTEST_SKIP() << "this process cannot switch to the user nobody";
     }
@@ -173,12 +179,7 @@ TEST_P(OtherProcessTest, PortOfAKilledHolderIsTakenAtOnce) {
     ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
 
     const bool as_nobody = GetParam().as_nobody;
-    const int result = RunInChild([&] {
-        if (as_nobody && !BecomeNobody()) {
-            return kCannotDropPrivileges;
-        }
-        return OpenInChild(path);
-    });
+    const int result = OpenInChildProcess(path, as_nobody);
     if (result == kCannotDropPrivileges) {
         GTEST_SKIP() << "this process cannot switch to the user nobody";
     }
@@ -233,8 +234,7 @@ TEST_F(CommTest, DeviceThisUserMayNotOpenIsAccessDenied) {
     int result = 0;
     if (::geteuid() == 0) {
         // Root is never refused; an ordinary user against a root-owned 0600 device is.
-        result =
-            RunInChild([&] { return BecomeNobody() ? OpenInChild(path) : kCannotDropPrivileges; });
+        result = OpenInChildProcess(path, /*as_nobody=*/true);
     } else {
         ASSERT_EQ(::chmod(path.c_str(), 0), 0);
         result = OpenInChild(path);
