@@ -23,6 +23,7 @@ enum Option {
     kCloseAfter,
     kCut,
     kTrickle,
+    kNoise,
     kSocket,
 };
 
@@ -43,6 +44,7 @@ const option kLongOptions[] = {
     {"close-after", required_argument, nullptr, kCloseAfter},
     {"cut", required_argument, nullptr, kCut},
     {"trickle", required_argument, nullptr, kTrickle},
+    {"noise", required_argument, nullptr, kNoise},
     {"socket", required_argument, nullptr, kSocket},
 };
 
@@ -61,11 +63,15 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
     Options& options = line.options;
     Quirks& quirks = options.quirks;
     int count = 0;
-    const bool needsCount =
-        code == kLinesBeforeSetup || code == kStopAfter || code == kCloseAfter || code == kTrickle;
+    const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
+                            code == kCloseAfter || code == kTrickle || code == kNoise;
     if (needsCount && !ParseCount(value, count)) {
         return std::string("not a count: ") + value;
     }
+    // No bytes of noise would be a silent timer, which --silent already is; more than the
+    // line holds would only make the simulator a memory hog.
+    if (code == kNoise && (count < 1 || count > kMaxNoiseBytes))
+        return "--noise takes 1 to " + std::to_string(kMaxNoiseBytes) + " bytes";
     switch (code) {
         case kPort:
             line.portName = value;
@@ -118,6 +124,9 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
             break;
         case kTrickle:
             quirks.byteDelayMs = count;
+            break;
+        case kNoise:
+            quirks.noiseBytes = count;
             break;
     }
     return "";
@@ -179,6 +188,8 @@ Misbehaviours:
                            byte
   --cut CMD                reply to CMD (or *) lacks its line feed; repeatable
   --trickle MS             wait MS milliseconds before each byte sent
+  --noise N                answer every command with N bytes (1 to 4096) of
+                           noise and no line end, as at another baud rate
   -h, --help               show this text and exit
       --version            show the version and exit
 

@@ -55,6 +55,15 @@ bool Names(const std::set<std::string>& commands, const std::string& command) {
     return commands.contains(command) || commands.contains("*");
 }
 
+// What a host hears from a timer sending at another speed: bytes with the high bit set, as
+// a longer bit time makes of the stop bits, and never a CR or an LF, so no line ends.
+std::string Noise(int count) {
+    static constexpr std::string_view kPattern = "\xE0\xF8\x80\xFE\x98\x86\xF0\x9E";
+    std::string noise;
+    for (int i = 0; i < count; ++i) noise += kPattern[static_cast<size_t>(i) % kPattern.size()];
+    return noise;
+}
+
 }  // namespace
 
 std::string LanesText(const TimerState& state) {
@@ -113,6 +122,7 @@ std::string Engine::Respond(const std::string& command) {
     std::vector<std::string> lines = Execute(command);
     const int count = static_cast<int>(commands_.size());
     if (quirks_.silent || (quirks_.stopAfter && count > *quirks_.stopAfter)) return {};
+    if (quirks_.noiseBytes > 0) return Noise(quirks_.noiseBytes);
     if (Names(quirks_.garbled, command)) {
         for (std::string& line : lines) line = kGarbledReply;
     }

@@ -52,7 +52,11 @@ struct Quirks {
     std::optional<int> closeAfter;   // answers N commands; the next byte closes the line
     std::set<std::string> cutReply;  // these replies stop before their line feed
     int byteDelayMs = 0;             // extra delay before each sent byte (the transport's)
+    int noiseBytes = 0;  // when set: every command gets this many bytes of noise, never a line
 };
+
+// The most noise one command gets: what a serial port's buffer holds.
+inline constexpr int kMaxNoiseBytes = 4096;
 
 // Enough junk lines to satisfy a host that reads one reply and four further lines.
 inline constexpr int kNeverSetupLines = 5;

@@ -57,7 +57,9 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
                                     "--cut",
                                     "T?",
                                     "--trickle",
-                                    "150"});
+                                    "150",
+                                    "--noise",
+                                    "4096"});
     ASSERT_EQ(line.error, "");
     const Quirks& q = line.options.quirks;
     EXPECT_EQ(line.portName, "COM12");
@@ -76,6 +78,7 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_EQ(q.closeAfter, 5);
     EXPECT_EQ(q.cutReply, (std::set<std::string>{"T?"}));
     EXPECT_EQ(q.byteDelayMs, 150);
+    EXPECT_EQ(q.noiseBytes, 4096);
     EXPECT_EQ(line.socketPath, "");
 }
 
@@ -105,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::vector<std::string>{"--stop-after", "x"},
                     std::vector<std::string>{"--close-after", "-1"},
                     std::vector<std::string>{"--trickle", "5ms"},
+                    std::vector<std::string>{"--noise", "0"},
+                    std::vector<std::string>{"--noise", "4097"},
                     std::vector<std::string>{"--port", "../COM9"},
                     std::vector<std::string>{"--socket", "/s", "--port", "COM9"},
                     std::vector<std::string>{"--socket", "/s", "--replace"},

@@ -233,6 +233,20 @@ TEST(EngineTest, SilentTimerStillObeysItsCommands) {
     EXPECT_EQ(engine.State().timeout, 77);
 }
 
+// Noise is as long as asked and never ends a line; the commands still work.
+TEST(EngineTest, NoiseTakesThePlaceOfEveryReply) {
+    Quirks quirks;
+    quirks.noiseBytes = 20;
+    Engine engine(TimerState{}, quirks);
+    for (const std::string command : {"V", "X", "yub", "T077", "T?", "L?"}) {
+        const std::string heard = Feed(engine, command);
+        EXPECT_EQ(heard.size(), 20u) << command;
+        EXPECT_EQ(heard.find_first_of("\r\n"), std::string::npos) << command;
+    }
+    EXPECT_EQ(engine.State().timeout, 77);
+    EXPECT_EQ(engine.Commands().size(), 6u);
+}
+
 TEST(EngineTest, CloseAfterDropsTheLineAtTheNextByteAndHearsNothingMore) {
     Quirks quirks;
     quirks.closeAfter = 2;
