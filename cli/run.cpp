@@ -146,7 +146,7 @@ class TimerRun {
         answered_ = session.Connect();
         if (const int end = Ended(session); end != kDone) return end;
         if (!answered_) {
-            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
             return kNoAnswer;
         }
         if (!session.SetupConfirmed())
@@ -171,7 +171,7 @@ class TimerRun {
         PrintSettings(out_, report, arguments_.json);
 
         if (!report.settings.anyReply) {
-            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
             return kNoAnswer;
         }
         std::string held;

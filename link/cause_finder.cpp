@@ -70,6 +70,19 @@ bool Contains(const std::vector<gid_t>& list, gid_t gid) {
     return std::find(list.begin(), list.end(), gid) != list.end();
 }
 
+// A modem manager that opens ACM devices to probe them takes the timer's replies, and its own
+// probes reach the timer: seen, it is the cause, whatever came back.
+std::optional<std::string> ModemManagerProbing(const std::optional<std::string>& device,
+                                               const SystemView& view) {
+    const std::string kernelName = device ? facts::KernelName(view, *device) : "";
+    if (!kernelName.starts_with("ttyACM") || !facts::ProgramRunning(view, "ModemManager") ||
+        facts::UdevProperty(view, kernelName, "ID_MM_DEVICE_IGNORE") == "1")
+        return std::nullopt;
+    return "ModemManager may be probing " + *device +
+           ": exclude the device with a udev rule that sets ID_MM_DEVICE_IGNORE=1, or stop "
+           "ModemManager.";
+}
+
 }  // namespace
 
 SystemView SystemView::Under(const fs::path& root) {
@@ -115,14 +128,20 @@ CString CauseOfAbsence(const CString& portName, const SystemView& view) {
 CString CauseOfSilence(const CString& portName, const SystemView& view) {
     const std::string name(portName.Text());
     const auto device = DeviceOf(name);
-    const std::string kernelName = device ? facts::KernelName(view, *device) : "";
-    if (kernelName.starts_with("ttyACM") && facts::ProgramRunning(view, "ModemManager") &&
-        facts::UdevProperty(view, kernelName, "ID_MM_DEVICE_IGNORE") != "1")
-        return CString("ModemManager may be probing " + *device +
-                       ": exclude the device with a udev rule that sets ID_MM_DEVICE_IGNORE=1, "
-                       "or stop ModemManager.");
+    if (auto probing = ModemManagerProbing(device, view)) return CString(*probing);
     return CString(Described(name, device) +
                    " opened, but nothing answered. Check the cable and that the timer is powered.");
+}
+
+CString CauseOfNoise(const CString& portName, const SystemView& view) {
+    const std::string name(portName.Text());
+    const auto device = DeviceOf(name);
+    if (auto probing = ModemManagerProbing(device, view)) return CString(*probing);
+    // Bytes without a line are what a line at the wrong speed makes of the timer's replies, or
+    // what some other device sends.
+    return CString(Described(name, device) +
+                   " opened and bytes came, but no reply a timer would send. Check that the "
+                   "timer runs at 9600 baud and that no other device is on the port.");
 }
 
 CString CauseOfRefusal(const CString& portName, const SystemView& view) {

@@ -45,8 +45,10 @@ CString PortWithDevice(const CString& portName);
 
 // The port could not be found when opened.
 CString CauseOfAbsence(const CString& portName, const SystemView& view = {});
-// The port opened as a serial line, but no timer answered.
+// The port opened as a serial line, but no timer answered: nothing came back at all.
 CString CauseOfSilence(const CString& portName, const SystemView& view = {});
+// The port opened as a serial line and bytes came back, but not one reply a timer sends.
+CString CauseOfNoise(const CString& portName, const SystemView& view = {});
 // The port exists, but this process may not open it.
 CString CauseOfRefusal(const CString& portName, const SystemView& view = {});
 

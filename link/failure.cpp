@@ -11,6 +11,10 @@ CString FailureText::Lines(const char* lineEnd) const {
     return firstLine + lineEnd + cause;
 }
 
+Failure Unanswered(bool strayBytes) {
+    return strayBytes ? Failure::NoReplyLine : Failure::NoAnswer;
+}
+
 Failure OpenFailure(OpenResult result) {
     switch (result) {
         case OpenResult::Busy:
@@ -50,6 +54,8 @@ FailureText Tell(Failure failure, const CString& portName, const SystemView& vie
             return {notResponding, CString()};
         case Failure::NoAnswer:
             return {notResponding, CauseOfSilence(portName, view)};
+        case Failure::NoReplyLine:
+            return {notResponding, CauseOfNoise(portName, view)};
         case Failure::SetupNotConfirmed:
             return {CString("Could not put timer into setup mode!"), CString()};
         case Failure::LanesNotSet:

@@ -16,6 +16,7 @@ enum class Failure {
     CannotOpen,         // an open failure none of the above explains
     NotSerial,          // it opened, but refused a serial line's settings
     NoAnswer,           // a serial line, but nothing answered
+    NoReplyLine,        // a serial line, and bytes came, but they made no reply
     SetupNotConfirmed,  // the timer answered, but did not confirm setup mode
     LanesNotSet,        // the lanes setter was not echoed
 };
@@ -31,6 +32,9 @@ struct FailureText {
 // `systemError` is the system's errno behind a CannotOpen.
 FailureText Tell(Failure failure, const CString& portName, const SystemView& view = {},
                  int systemError = 0);
+
+// A serial line where no timer answered: whether any bytes came tells which failure it is.
+Failure Unanswered(bool strayBytes);
 
 // The failure behind an open that did not succeed.
 Failure OpenFailure(OpenResult result);

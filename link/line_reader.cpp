@@ -25,6 +25,7 @@ RawLine ReadRawLine(ByteSource& source) {
         if (shortened && !source.SetReadLimits(kByteTimeouts)) end = LineEnd::Lost;
         raw.reply.end = end;
         if (end == LineEnd::Complete) raw.reply.text = line;
+        raw.reply.strayBytes = !raw.bytes.empty() && raw.reply.text.IsEmpty();
         return raw;
     };
     for (;;) {

@@ -37,6 +37,9 @@ enum class LineEnd {
 struct ReplyLine {
     CString text;  // every CR dropped, no LF; empty unless the line is Complete
     LineEnd end = LineEnd::Complete;
+    // Bytes arrived, yet they made no reply: a line never ended, or one that reads as empty.
+    // Something is on the line, which is not the same as nothing answering.
+    bool strayBytes = false;
 };
 
 // What the reader needs of a port: its read limits, one byte at a time, and the time.

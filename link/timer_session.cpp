@@ -60,6 +60,7 @@ bool TimerSession::MayGoOn() {
 }
 
 ReplyLine TimerSession::Noted(ReplyLine reply) {
+    strayBytes_ = strayBytes_ || reply.strayBytes;
     if (reply.end == LineEnd::Lost && !lost_) {
         lost_ = true;
         if (lostNotice_) lostNotice_();

@@ -79,6 +79,10 @@ class TimerSession {
     // "X", which takes the timer out of setup mode; no reply is read. Nothing on a lost line.
     void Release();
 
+    // Some read of this session got bytes that made no reply: a line at another speed, or
+    // another device, rather than no timer at all.
+    bool StrayBytes() const { return strayBytes_; }
+
     bool Lost() const { return lost_; }
     bool Stopped() const { return stopped_; }
     // Lost or stopped: no more commands go out.
@@ -94,6 +98,7 @@ class TimerSession {
     std::function<void()> lostNotice_;
     CString version_[2];
     bool setupConfirmed_ = false;
+    bool strayBytes_ = false;
     bool lost_ = false;
     bool stopped_ = false;
 };

@@ -59,8 +59,8 @@ void CTimerConfigDlg::OnConnect() {
     if (hPort != INVALID_HANDLE_VALUE) CloseHandle(hPort);
     using timerlink::Failure;
     const Failure failure = hPort == INVALID_HANDLE_VALUE ? Failure::NoSuchPort
-                            : bSerialLine                 ? Failure::NoAnswer
-                                                          : Failure::NotSerial;
+                            : bSerialLine ? timerlink::Unanswered(session.StrayBytes())
+                                          : Failure::NotSerial;
     Warn(timerlink::Tell(failure, strPort, m_systemView));
     UpdateControlStates();
 }

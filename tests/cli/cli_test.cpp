@@ -587,4 +587,37 @@ TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
     EXPECT_EQ(heard, kConnect + "T?F?");
 }
 
+// A timer heard at another speed: bytes come, but never a line. The cause says so, rather than
+// that nothing answered; each probe waits out its 2 s after the noise, as a real line would.
+TEST(CliAgainstSimProcess, BytesWithoutAReplyAreToldAsANoisyLine) {
+    test_support::ScopedConfigHome home;
+    home.MaskSerialConsolePorts();
+    home.Unmap("COM9");
+    const fs::path transcript = home.Path() / "transcript.txt";
+    sim_test::SimProcess sim({"--noise", "24", "--transcript", transcript.string()});
+    const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
+    const CliResult result = RunCli({"--port", "COM9", "show"});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(result.err,
+              "zelvora-cli: Timer not responding on COM9\n"
+              "zelvora-cli: COM9 (" +
+                  device +
+                  ") opened and bytes came, but no reply a timer would send. Check that the "
+                  "timer runs at 9600 baud and that no other device is on the port.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+
+    std::string heard;
+    size_t sent = 0;
+    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(transcript.string())) {
+        if (entry.direction == sim::Transcript::Direction::In) {
+            heard += entry.byte;
+        } else {
+            ++sent;
+        }
+    }
+    EXPECT_EQ(heard, "VX");
+    EXPECT_EQ(sent, 48u);  // the noise did reach the line, both times
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ class Tree {
     fs::path root_;
 };
 
-enum class Finder { Absence, Silence, Refusal };
+enum class Finder { Absence, Silence, Noise, Refusal };
 
 struct CauseCase {
     const char* name;
@@ -94,6 +94,9 @@ TEST_P(CauseFinder, FindsTheCauseFromTheTree) {
         case Finder::Silence:
             line = timerlink::CauseOfSilence(c.port, view);
             break;
+        case Finder::Noise:
+            line = timerlink::CauseOfNoise(c.port, view);
+            break;
         case Finder::Refusal:
             line = timerlink::CauseOfRefusal(c.port, view);
             break;
@@ -113,6 +116,12 @@ const std::string kSilentUsb =
 const std::string kSilentAcm =
     "COM65 (/dev/ttyACM0) opened, but nothing answered. Check the cable and that the timer is "
     "powered.";
+const std::string kNoisyUsb =
+    "COM33 (/dev/ttyUSB0) opened and bytes came, but no reply a timer would send. Check that the "
+    "timer runs at 9600 baud and that no other device is on the port.";
+const std::string kNoisyAcm =
+    "COM65 (/dev/ttyACM0) opened and bytes came, but no reply a timer would send. Check that the "
+    "timer runs at 9600 baud and that no other device is on the port.";
 const std::string kModemManager =
     "ModemManager may be probing /dev/ttyACM0: exclude the device with a udev rule that sets "
     "ID_MM_DEVICE_IGNORE=1, or stop ModemManager.";
@@ -188,6 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
                   kSilentAcm},
         CauseCase{"ModemManagerLeavesUsbConvertersAlone", "COM33", Finder::Silence,
                   [](const Tree& t) { t.Running(77, "ModemManager"); }, kSilentUsb},
+        // Bytes came, but no reply: the same order of causes, with the line's own last.
+        CauseCase{"NoisyLine", "COM33", Finder::Noise, Nothing, kNoisyUsb},
+        CauseCase{"NoisyLineOnATypedPath", "/dev/ttyUSB2", Finder::Noise, Nothing,
+                  "/dev/ttyUSB2 opened and bytes came, but no reply a timer would send. Check "
+                  "that the timer runs at 9600 baud and that no other device is on the port."},
+        CauseCase{"ModemManagerProbingANoisyAcmDevice", "COM65", Finder::Noise,
+                  [](const Tree& t) {
+                      t.Running(77, "ModemManager");
+                      t.Write("sys/class/tty/ttyACM0/dev", "166:0\n");
+                  },
+                  kModemManager},
+        CauseCase{"NoisyAcmDeviceModemManagerLeavesAlone", "COM65", Finder::Noise,
+                  [](const Tree& t) {
+                      t.Running(77, "ModemManager");
+                      t.Write("sys/class/tty/ttyACM0/dev", "166:0\n");
+                      t.Write("run/udev/data/c166:0", "E:ID_MM_DEVICE_IGNORE=1\n");
+                  },
+                  kNoisyAcm},
         // Refused.
         CauseCase{"GroupGrantsTheUserIsNotInIt", "COM33", Finder::Refusal,
                   [](const Tree& t) { t.Device("dev/ttyUSB0", 0660); },

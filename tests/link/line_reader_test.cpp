@@ -183,5 +183,34 @@ INSTANTIATE_TEST_SUITE_P(
                  2700}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StrayCase {
+    const char* name;
+    Script script;
+    bool stray;  // bytes came, yet no reply line
+    friend void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StrayBytes : public testing::TestWithParam<StrayCase> {};
+
+// Bytes that make no reply tell a noisy line from a silent one, however the line was ended.
+TEST_P(StrayBytes, AreNotedWhenTheyMakeNoReply) {
+    ScriptedPort port(GetParam().script);
+    EXPECT_EQ(ReadRawLine(port).reply.strayBytes, GetParam().stray);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrayBytes,
+    testing::Values(
+        StrayCase{"AReply", {{{0, "F1\r\n"}}}, false},
+        StrayCase{"NothingAtAll", {}, false},
+        StrayCase{"NoiseThenSilence", {{{0, "\xE0\xF8\x80\xFE"}}}, true},
+        StrayCase{"PartOfALineThenSilence", {{{0, "F1\r"}, {2500, "\n"}}}, true},
+        StrayCase{"ATrickleNeverEnded", {{{200, "A"}, {1700, "B"}, {3200, "C"}}}, true},
+        StrayCase{"AnOverlongLine", {{{0, std::string(kMaxReplyLength + 50, 'x') + "\n"}}}, true},
+        StrayCase{"AnEmptyLine", {{{0, "\r\n"}}}, true},
+        StrayCase{"ALineThatBeginsWithNul", {{{0, std::string("\0F1\n", 4)}}}, true},
+        StrayCase{"GoneBeforeAnyByte", {{}, 500}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace timerlink

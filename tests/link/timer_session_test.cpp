@@ -64,6 +64,8 @@ TEST_P(SetupTolerance, FollowsTheHandshake) {
     EXPECT_EQ(session.VersionFirstLine(), sim::kVersionLine1);
     EXPECT_EQ(session.VersionSecondLine(), sim::kVersionLine2);
     EXPECT_EQ(session.SetupConfirmed(), GetParam().confirmed);
+    // Every line ended, junk lines included: nothing reads as bytes without a reply.
+    EXPECT_FALSE(session.StrayBytes());
     if (!GetParam().neverSetup) {
         EXPECT_EQ(session.ReadSettings().timeout, 30);
     }

@@ -309,8 +309,14 @@ TEST_F(Connection, SilentTimerIsReportedAndReleased) {
     EXPECT_EQ(StoredPort(), "");
 }
 
+std::string NoisyLine(const std::string& device) {
+    return "Timer not responding on COM9\r\nCOM9 (" + device +
+           ") opened and bytes came, but no reply a timer would send. Check that the timer runs "
+           "at 9600 baud and that no other device is on the port.";
+}
+
 TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
-    // Each byte comes inside the 2 s limit per byte, but no line ends in time.
+    // Each byte comes inside the 2 s limit per byte, but no line ends in time: bytes came.
     sim::Options options;
     options.quirks.byteDelayMs = 1900;
     StartTimer(options);
@@ -318,15 +324,29 @@ TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
         const auto start = std::chrono::steady_clock::now();
         Connect(window);
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                                  "Timer not responding on COM9\r\nCOM9 (" + Timer().DevicePath() +
-                                  ") opened, but nothing answered. Check the cable and "
-                                  "that the timer is powered."});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{NoisyLine(Timer().DevicePath())});
         EXPECT_LT(waited, std::chrono::seconds(10));
         EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
         window.PressEscape();
     });
     EXPECT_EQ(Timer().ReceivedBytes(), "VX");
+}
+
+// A line full of bytes that never end a line: each probe's read gives up at the length cap,
+// and the message tells of a noisy line, not a silent one.
+TEST_F(Connection, NoisyLineIsToldAsSuchAndReleased) {
+    sim::Options options;
+    options.quirks.noiseBytes = 2000;
+    StartTimer(options);
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{NoisyLine(Timer().DevicePath())});
+        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ExpectConnectedButtons(window, false);
+        window.PressEscape();
+    });
+    EXPECT_EQ(Timer().ReceivedBytes(), "VX");
+    EXPECT_EQ(StoredPort(), "");
 }
 
 }  // namespace
