@@ -412,6 +412,10 @@ class Accessibility:
         import pyatspi  # Debian's python3-pyatspi; run with /usr/bin/python3
         # pyatspi still calls older Atspi names; those notices are not about our code.
         warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+        # The window answers between its handlers only: a connect on a loaded or emulated
+        # machine keeps it busy well past the library's default of 0.8 s, after which a query
+        # fails instead of being answered late.
+        pyatspi.setTimeout(15000, 60000)
         self.pyatspi = pyatspi
         self.program = program
 
@@ -429,8 +433,8 @@ class Accessibility:
     def find_all(self, predicate, root=None):
         """Every descendant of root (the application by default) that predicate accepts, in
         document order. The window changes while it is walked (a connect fills in labels, a
-        box opens): a child that has gone by the time it is reached is passed by, where the
-        toolkit's own walk would stop on it."""
+        box opens): a child that has gone by the time it is reached or asked is passed by,
+        where the toolkit's own walk would stop on it."""
         root = root or self.application()
         if root is None:
             return []
@@ -444,7 +448,11 @@ class Accessibility:
             for child in children:
                 if child is None:
                     continue
-                if predicate(child):
+                try:
+                    accepted = predicate(child)
+                except Exception:  # gone between being listed and being asked
+                    continue
+                if accepted:
                     found.append(child)
                 walk(child)
 
