@@ -415,7 +415,7 @@ class Accessibility:
         # The window answers between its handlers only: a connect on a loaded or emulated
         # machine keeps it busy well past the library's default of 0.8 s, after which a query
         # fails instead of being answered late.
-        pyatspi.setTimeout(15000, 60000)
+        pyatspi.setTimeout(5000, 60000)
         self.pyatspi = pyatspi
         self.program = program
 
