@@ -28,6 +28,9 @@ int ReadReplyNumber(const CString& reply);
 // digits where the number is read (an empty reply included). The window shows none as 0.
 std::optional<int> ReadTimeoutReply(const CString& reply);
 
+// The race timeouts the timer takes, in seconds; 0 disables the timeout.
+inline constexpr int kLongestRaceTimeout = 255;
+
 // "T%03d": T005, T255, T000.
 CString TimeoutCommand(int timeout);
 

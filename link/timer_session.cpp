@@ -1,5 +1,7 @@
 #include "link/timer_session.h"
 
+#include <utility>
+
 namespace timerlink {
 
 const char* SettingName(Mode mode) {
@@ -28,6 +30,10 @@ const ModeReading& TimerSettings::ModeOf(Mode mode) const {
             break;
     }
     return digit;
+}
+
+ModeReading& TimerSettings::ModeOf(Mode mode) {
+    return const_cast<ModeReading&>(std::as_const(*this).ModeOf(mode));
 }
 
 std::optional<LaneValues> TimerSettings::Lanes() const {

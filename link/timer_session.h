@@ -32,6 +32,7 @@ struct TimerSettings {
     bool anyReply = false;  // at least one of the six queries got a line back
 
     const ModeReading& ModeOf(Mode mode) const;
+    ModeReading& ModeOf(Mode mode);
     // All six lanes, or none when the reply left any of them unknown.
     std::optional<LaneValues> Lanes() const;
     // The settings that were not read, by the names the command line gives them.

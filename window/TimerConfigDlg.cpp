@@ -39,7 +39,7 @@ void CTimerConfigDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PORT, m_cboPort);
     DDX_Text(pDX, IDC_VERSION, m_strVersion);
     DDX_Text(pDX, IDC_RACE_TIMEOUT, m_nRaceTimeout);
-    DDV_MinMaxInt(pDX, m_nRaceTimeout, 0, 255);
+    DDV_MinMaxInt(pDX, m_nRaceTimeout, 0, timerlink::kLongestRaceTimeout);
     DDX_Text(pDX, IDC_DIGIT_TEXT, m_strDigitText);
     DDX_Text(pDX, IDC_FINISH_TEXT, m_strFinishText);
     DDX_Text(pDX, IDC_SEGMENT_TEXT, m_strSegmentText);
