@@ -1,5 +1,7 @@
 #include "sim/command_line.h"
 
+#include <string_view>
+
 #include "platform/basics/number_text.h"
 #include "program_info/option_reader.h"
 
@@ -19,6 +21,7 @@ enum Option {
     kNeverSetup,
     kGarble,
     kWrongLanesEcho,
+    kForget,
     kStopAfter,
     kCloseAfter,
     kCut,
@@ -40,6 +43,7 @@ const option kLongOptions[] = {
     {"never-setup", no_argument, nullptr, kNeverSetup},
     {"garble", required_argument, nullptr, kGarble},
     {"wrong-lanes-echo", no_argument, nullptr, kWrongLanesEcho},
+    {"forget", required_argument, nullptr, kForget},
     {"stop-after", required_argument, nullptr, kStopAfter},
     {"close-after", required_argument, nullptr, kCloseAfter},
     {"cut", required_argument, nullptr, kCut},
@@ -113,6 +117,13 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
         case kWrongLanesEcho:
             quirks.wrongLanesEcho = true;
             break;
+        case kForget:
+            // (A NUL is not among the letters, so an empty value stops at the first test.)
+            if (std::string_view("TFGSDL").find(value[0]) == std::string_view::npos ||
+                value[1] != '\0')
+                return std::string("not a setter's letter (T, F, G, S, D or L): ") + value;
+            quirks.forgotten.insert(value[0]);
+            break;
         case kStopAfter:
             quirks.stopAfter = count;
             break;
@@ -183,6 +194,8 @@ Misbehaviours:
   --garble CMD             unrecognisable reply to CMD (e.g. F?; * for all);
                            repeatable
   --wrong-lanes-echo       the lanes setter's echo differs from the command
+  --forget SETTER          acknowledge the setter SETTER (T, F, G, S, D or L)
+                           as if taken, but keep the value; repeatable
   --stop-after N           answer the first N commands, then nothing
   --close-after N          answer N commands, then drop the line at the next
                            byte

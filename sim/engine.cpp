@@ -149,8 +149,11 @@ std::vector<std::string> Engine::Execute(const std::string& command) {
         return lines;
     }
     const bool query = command[1] == '?';
-    const bool accepted = !query && state_.setupMode;
     const char letter = command[0];
+    // A forgetful timer answers a setter the way it answers one it took: with the command's
+    // own text, which is how it reports the value ("T020", "F1", the lanes echo).
+    if (!query && quirks_.forgotten.contains(letter)) return {command};
+    const bool accepted = !query && state_.setupMode;
     if (letter == 'T') {
         const auto value = query ? std::nullopt : basics::ReadDigits(command.substr(1));
         if (accepted && value && *value <= 255) state_.timeout = *value;

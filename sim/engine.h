@@ -48,6 +48,8 @@ struct Quirks {
     bool neverSetup = false;         // "yub" gets kNeverSetupLines junk lines, no "SETUP"
     std::set<std::string> garbled;   // these get an unrecognisable reply
     bool wrongLanesEcho = false;     // the lanes setter's echo differs from the command
+    std::set<char> forgotten;        // setters of these letters (T, F, G, S, D, L) are
+                                     // acknowledged as if taken, and the value is kept
     std::optional<int> stopAfter;    // answers the first N commands, then falls silent
     std::optional<int> closeAfter;   // answers N commands; the next byte closes the line
     std::set<std::string> cutReply;  // these replies stop before their line feed

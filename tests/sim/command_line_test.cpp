@@ -50,6 +50,10 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
                                     "--garble",
                                     "L?",
                                     "--wrong-lanes-echo",
+                                    "--forget",
+                                    "T",
+                                    "--forget",
+                                    "L",
                                     "--stop-after",
                                     "4",
                                     "--close-after",
@@ -74,6 +78,7 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_TRUE(q.neverSetup);
     EXPECT_EQ(q.garbled, (std::set<std::string>{"F?", "L?"}));
     EXPECT_TRUE(q.wrongLanesEcho);
+    EXPECT_EQ(q.forgotten, (std::set<char>{'T', 'L'}));
     EXPECT_EQ(q.stopAfter, 4);
     EXPECT_EQ(q.closeAfter, 5);
     EXPECT_EQ(q.cutReply, (std::set<std::string>{"T?"}));
@@ -105,16 +110,16 @@ TEST_P(BadCommandLineTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, BadCommandLineTest,
-    testing::Values(std::vector<std::string>{"--stop-after", "x"},
-                    std::vector<std::string>{"--close-after", "-1"},
-                    std::vector<std::string>{"--trickle", "5ms"},
-                    std::vector<std::string>{"--noise", "0"},
-                    std::vector<std::string>{"--noise", "4097"},
-                    std::vector<std::string>{"--port", "../COM9"},
-                    std::vector<std::string>{"--socket", "/s", "--port", "COM9"},
-                    std::vector<std::string>{"--socket", "/s", "--replace"},
-                    std::vector<std::string>{"--port"}, std::vector<std::string>{"--bogus"},
-                    std::vector<std::string>{"stray"}));
+    testing::Values(
+        std::vector<std::string>{"--stop-after", "x"},
+        std::vector<std::string>{"--close-after", "-1"},
+        std::vector<std::string>{"--trickle", "5ms"}, std::vector<std::string>{"--noise", "0"},
+        std::vector<std::string>{"--noise", "4097"}, std::vector<std::string>{"--forget", "X"},
+        std::vector<std::string>{"--forget", "T?"}, std::vector<std::string>{"--forget", ""},
+        std::vector<std::string>{"--port", "../COM9"},
+        std::vector<std::string>{"--socket", "/s", "--port", "COM9"},
+        std::vector<std::string>{"--socket", "/s", "--replace"}, std::vector<std::string>{"--port"},
+        std::vector<std::string>{"--bogus"}, std::vector<std::string>{"stray"}));
 
 }  // namespace
 }  // namespace sim_test

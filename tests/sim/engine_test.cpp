@@ -213,6 +213,18 @@ INSTANTIATE_TEST_SUITE_P(
         QuirkCase{"WrongLanesEcho",
                   Make([](Quirks& q) { q.wrongLanesEcho = true; }),
                   {{"yub", "SETUP\r\n"}, {"L00111000", "L00111001\r\n"}, {"L?", "L00111000\r\n"}}},
+        // Acknowledged in the words of a setter taken; the queries show the value still held.
+        QuirkCase{"ForgetTimeoutAndLanes",
+                  Make([](Quirks& q) {
+                      q.forgotten = {'T', 'L'};
+                  }),
+                  {{"yub", "SETUP\r\n"},
+                   {"T020", "T020\r\n"},
+                   {"L00000011", "L00000011\r\n"},
+                   {"F0", "F0\r\n"},
+                   {"T?", "T030\r\n"},
+                   {"L?", "L00111111\r\n"},
+                   {"F?", "F0\r\n"}}},
         QuirkCase{"StopAfterTwo",
                   Make([](Quirks& q) { q.stopAfter = 2; }),
                   {{"V", kVersion}, {"yub", "SETUP\r\n"}, {"T?", ""}, {"V", ""}}},
