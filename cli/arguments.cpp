@@ -8,14 +8,13 @@
 namespace cli {
 namespace {
 
-using timerlink::Mode;
-
-enum Option { kPort = 1000, kJson, kTrace };
+enum Option { kPort = 1000, kJson, kTrace, kDryRun };
 
 const option kLongOptions[] = {
     {"port", required_argument, nullptr, kPort},
     {"json", no_argument, nullptr, kJson},
     {"trace", required_argument, nullptr, kTrace},
+    {"dry-run", no_argument, nullptr, kDryRun},
 };
 
 std::string TakeOption(Arguments& arguments, int code, const char* value) {
@@ -26,6 +25,9 @@ std::string TakeOption(Arguments& arguments, int code, const char* value) {
         case kJson:
             arguments.json = true;
             return "";
+        case kDryRun:
+            arguments.dryRun = true;
+            return "";
         case kTrace:
             arguments.traceFile = value;
             return arguments.traceFile.empty() ? "the trace file name is empty" : "";
@@ -33,14 +35,15 @@ std::string TakeOption(Arguments& arguments, int code, const char* value) {
     return "";
 }
 
-// Digits only, at most 255: "020" is 20; "-1", "2.5", "1e2" and " 7" are refused.
+// Digits only, at most the longest timeout: "020" is 20; "-1", "2.5", "1e2" and " 7" are
+// refused.
 bool ReadTimeout(std::string_view word, int& timeout) {
     if (word.empty()) return false;
     int value = 0;
     for (const char c : word) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
-        if (value > 255) return false;
+        if (value > timerlink::kLongestRaceTimeout) return false;
     }
     timeout = value;
     return true;
@@ -64,53 +67,59 @@ bool ReadLanes(std::string_view word, timerlink::LaneValues& lanes) {
     }
 }
 
-struct ModeWords {
-    std::string_view setting;
-    Mode mode;
-    std::string_view whenSet;  // flag 1
-    std::string_view whenClear;
-};
-
-constexpr ModeWords kModeWords[] = {
-    {"finish", Mode::Finish, "high", "low"},
-    {"gate", Mode::Gate, "closed-on", "closed-off"},
-    {"segment", Mode::Segment, "high", "low"},
-    {"digit", Mode::Digit, "high", "low"},
-};
-
-std::string ReadChange(const std::vector<std::string_view>& words, Change& change) {
+std::string ReadChange(const std::vector<std::string_view>& words, std::vector<Change>& changes) {
     if (words.size() < 2) return "'set' needs a setting and a value";
     if (words.size() > 2) return "unexpected argument '" + std::string(words[2]) + "'";
     const std::string_view setting = words[0];
-    const std::string_view value = words[1];
+    const std::string value(words[1]);
     if (setting == "timeout") {
-        if (!ReadTimeout(value, change.timeout))
-            return "the timeout must be a whole number from 0 to 255, not '" + std::string(value) +
-                   "'";
-        change.setting = Change::Setting::Timeout;
-        change.command = timerlink::TimeoutCommand(change.timeout);
+        int timeout = 0;
+        if (!ReadTimeout(value, timeout))
+            return "the timeout must be " + TimeoutRule() + ", not '" + value + "'";
+        changes = {TimeoutChange(timeout)};
         return "";
     }
     if (setting == "lanes") {
-        if (!ReadLanes(value, change.lanes))
-            return "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '" +
-                   std::string(value) + "'";
-        change.setting = Change::Setting::Lanes;
-        change.command = timerlink::LanesCommand(change.lanes);
+        timerlink::LaneValues lanes{};
+        if (!ReadLanes(value, lanes))
+            return "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '" + value + "'";
+        changes = {LanesChange(lanes)};
         return "";
     }
-    for (const ModeWords& mode : kModeWords) {
-        if (setting != mode.setting) continue;
-        if (value != mode.whenSet && value != mode.whenClear)
-            return std::string(setting) + " is '" + std::string(mode.whenSet) + "' or '" +
-                   std::string(mode.whenClear) + "', not '" + std::string(value) + "'";
-        change.setting = Change::Setting::Mode;
-        change.mode = mode.mode;
-        change.flag = value == mode.whenSet ? 1 : 0;
-        change.command = timerlink::ModeSetCommand(change.mode, change.flag);
+    if (const ModeWords* mode = FindModeWords(setting)) {
+        if (value != mode->whenSet && value != mode->whenClear)
+            return std::string(setting) + " is '" + std::string(mode->whenSet) + "' or '" +
+                   std::string(mode->whenClear) + "', not '" + value + "'";
+        changes = {ModeChange(mode->mode, value == mode->whenSet ? 1 : 0)};
         return "";
     }
     return "unknown setting '" + std::string(setting) + "'";
+}
+
+// The command and its words; what is wrong with them, or nothing.
+std::string ReadCommand(const std::vector<std::string_view>& words, Arguments& arguments) {
+    if (words.empty()) return "no command given";
+    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
+    if (words[0] == "ports" || words[0] == "show") {
+        arguments.command = words[0] == "ports" ? Command::Ports : Command::Show;
+        if (!rest.empty()) return "unexpected argument '" + std::string(rest[0]) + "'";
+    } else if (words[0] == "set") {
+        arguments.command = Command::Set;
+        if (std::string problem = ReadChange(rest, arguments.changes); !problem.empty())
+            return problem;
+    } else if (words[0] == "apply") {
+        arguments.command = Command::Apply;
+        if (rest.empty()) return "'apply' needs a settings file (- for standard input)";
+        if (rest.size() > 1) return "unexpected argument '" + std::string(rest[1]) + "'";
+        if (rest[0].empty()) return "the settings file name is empty";
+        arguments.settingsFile = rest[0];
+    } else {
+        return "unknown command '" + std::string(words[0]) + "'";
+    }
+    // What a dry run leaves out is the setters, and only apply would send more than one.
+    if (arguments.dryRun && arguments.command != Command::Apply)
+        return "option '--dry-run' goes with 'apply' only";
+    return "";
 }
 
 }  // namespace
@@ -126,25 +135,13 @@ Arguments ReadArguments(int argc, char* argv[]) {
     if (!arguments.error.empty() || arguments.help || arguments.version) return arguments;
 
     const std::vector<std::string_view> words(argv + options.operands, argv + argc);
-    if (words.empty()) {
-        arguments.error = "no command given";
-        return arguments;
-    }
-    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    if (words[0] == "ports" || words[0] == "show") {
-        arguments.command = words[0] == "ports" ? Command::Ports : Command::Show;
-        if (!rest.empty()) arguments.error = "unexpected argument '" + std::string(rest[0]) + "'";
-    } else if (words[0] == "set") {
-        arguments.command = Command::Set;
-        arguments.error = ReadChange(rest, arguments.change);
-    } else {
-        arguments.error = "unknown command '" + std::string(words[0]) + "'";
-    }
+    arguments.error = ReadCommand(words, arguments);
     return arguments;
 }
 
 std::string Usage() {
     return R"(Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]
+       zelvora-cli [--port NAME] [--json] [--dry-run] [--trace FILE] apply FILE
 Sets up a six-lane race timer over a serial line from a shell, as the Zelvora
 window does.
 
@@ -165,6 +162,8 @@ Commands:
                          low (D0)
   set lanes LIST         the active lanes: numbers 1 to 6 like 1,2,4, or all,
                          or none
+  apply FILE             make the timer hold the settings in FILE (- for
+                         standard input), which is what 'show --json' prints
 
 Options:
       --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port
@@ -173,6 +172,7 @@ Options:
                      text
       --trace FILE   append a record of every command and reply on the line
                      to FILE
+      --dry-run      apply: say what would change, send no setter
   -h, --help         show this text and exit
       --version      show the version and exit
 
@@ -180,6 +180,16 @@ Options:
 only when the timer holds the requested value. Every run ends by taking the
 timer out of setup mode ("X"), also after a failure and on SIGINT (Ctrl+C),
 SIGTERM or SIGHUP.
+
+'apply' checks all of FILE before it opens the port: a bad value, a wrong
+type or an unknown key is refused (exit 2) and nothing is sent. Each of
+timeout, finish, gate, segment, digit and lanes takes the values 'show --json'
+prints; one that is missing or null is left as it is. The keys that describe
+the port and the timer (port, device, manufacturer, product, serial, by_id,
+version, setup_confirmed) are ignored. It reads the six settings, sends a
+setter only for each that differs, reads them back when it sent any, and
+prints each change as "timeout 5 -> 20" (with --json: the settings before and
+after).
 
 Ports are named COM1 to COM128: COM1-COM32 are /dev/ttyS0-31, COM33-COM64
 /dev/ttyUSB0-31, COM65-COM96 /dev/ttyACM0-31, COM97-COM128 /dev/ttyAMA0-31.
@@ -189,8 +199,9 @@ names a port of your own and comes first.
 Exit status:
   0    done
   1    the timer did not take the change (read-back differs, or a bad lanes
-       echo)
-  2    the command line cannot be used (or no port given and none stored)
+       echo); apply names each setting not taken
+  2    the command line or the settings file cannot be used (or no port
+       given and none stored)
   3    no such port, or it could not be opened (the system's reason is given)
   4    the port is busy
   5    permission denied on the port

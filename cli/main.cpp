@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/run.h"
+#include "cli/settings_file.h"
 #include "link/line_trace.h"
 #include "program_info/program_info.h"
 
@@ -35,7 +36,7 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const cli::Arguments arguments = cli::ReadArguments(argc, argv);
+    cli::Arguments arguments = cli::ReadArguments(argc, argv);
     if (arguments.help) {
         std::cout << cli::Usage();
         return cli::kDone;
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
     if (!arguments.error.empty()) {
         std::cerr << program_info::UsageErrorText("zelvora-cli", arguments.error);
         return cli::kUsageError;
+    }
+    // The whole settings file is checked before anything else is opened: a trace or a port.
+    if (arguments.command == cli::Command::Apply) {
+        cli::SettingsFileReading file = cli::ReadSettingsFile(arguments.settingsFile);
+        for (const std::string& problem : file.problems)
+            std::cerr << "zelvora-cli: " << problem << '\n';
+        if (!file.problems.empty()) return cli::kUsageError;
+        arguments.changes = std::move(file.changes);
     }
     CatchStopSignals();
     // A trace the environment asks for is opened here too, so that one that cannot be written

@@ -29,11 +29,6 @@ std::string JsonString(std::string_view text) {
     return json + "\"";
 }
 
-const char* ModeWord(Mode mode, BOOL flag) {
-    if (mode == Mode::Gate) return flag == 1 ? "closed-on" : "closed-off";
-    return flag == 1 ? "high" : "low";
-}
-
 std::string JsonMode(const timerlink::TimerSettings& settings, Mode mode) {
     const std::optional<BOOL>& flag = settings.ModeOf(mode).flag;
     return flag ? JsonString(ModeWord(mode, *flag)) : "null";
@@ -64,17 +59,30 @@ std::string JsonPort(const std::string& port, const timerlink::PortDescription& 
            ", \"by_id\": " + JsonText(d.identity.stableName);
 }
 
+// The six settings as members: null for one that was not read.
+std::string JsonSettings(const timerlink::TimerSettings& s) {
+    return "\"timeout\": " + (s.timeout ? std::to_string(*s.timeout) : "null") +
+           ", \"finish\": " + JsonMode(s, Mode::Finish) + ", \"gate\": " + JsonMode(s, Mode::Gate) +
+           ", \"segment\": " + JsonMode(s, Mode::Segment) +
+           ", \"digit\": " + JsonMode(s, Mode::Digit) + ", \"lanes\": " + JsonLanes(s.Lanes());
+}
+
+// The port, the version and the setup handshake: what a run that connected learnt first.
+std::string JsonTimer(const TimerReport& r) {
+    return JsonPort(r.port, r.description) + ", \"version\": [" + JsonString(r.version[0].Text()) +
+           ", " + JsonString(r.version[1].Text()) +
+           "], \"setup_confirmed\": " + (r.setupConfirmed ? "true" : "false");
+}
+
+std::string JsonNames(const std::vector<Change>& changes) {
+    std::string json = "[";
+    for (const Change& change : changes)
+        json += (json.size() > 1 ? ", " : "") + JsonString(SettingNameOf(change));
+    return json + "]";
+}
+
 void PrintJson(std::ostream& out, const TimerReport& r) {
-    const timerlink::TimerSettings& s = r.settings;
-    out << "{" << JsonPort(r.port, r.description) << ", \"version\": ["
-        << JsonString(r.version[0].Text()) << ", " << JsonString(r.version[1].Text())
-        << "], \"setup_confirmed\": " << (r.setupConfirmed ? "true" : "false")
-        << ", \"timeout\": " << (s.timeout ? std::to_string(*s.timeout) : "null")
-        << ", \"finish\": " << JsonMode(s, Mode::Finish)
-        << ", \"gate\": " << JsonMode(s, Mode::Gate)
-        << ", \"segment\": " << JsonMode(s, Mode::Segment)
-        << ", \"digit\": " << JsonMode(s, Mode::Digit) << ", \"lanes\": " << JsonLanes(s.Lanes())
-        << "}\n";
+    out << "{" << JsonTimer(r) << ", " << JsonSettings(r.settings) << "}\n";
 }
 
 void PrintText(std::ostream& out, const TimerReport& r) {
@@ -134,6 +142,22 @@ void PrintSettings(std::ostream& out, const TimerReport& report, bool json) {
     } else {
         PrintText(out, report);
     }
+}
+
+void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
+    if (json) {
+        out << "{" << JsonTimer(report.timer)
+            << ", \"dry_run\": " << (report.dryRun ? "true" : "false") << ", \"before\": {"
+            << JsonSettings(report.timer.settings) << "}, \"after\": {"
+            << JsonSettings(report.after) << "}, \"changed\": " << JsonNames(report.changed)
+            << ", \"not_taken\": " << JsonNames(report.notTaken) << "}\n";
+        return;
+    }
+    if (report.changed.empty()) out << "Nothing to change: the timer holds these settings.\n";
+    for (const Change& change : report.changed)
+        out << SettingNameOf(change) << ' '
+            << HeldText(change, report.timer.settings).value_or("unknown") << " -> "
+            << ValueText(change) << '\n';
 }
 
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/setting_values.h"
 #include "link/port_description.h"
 #include "link/timer_session.h"
 
@@ -17,6 +18,16 @@ struct TimerReport {
     CString version[2];
     bool setupConfirmed = false;
     timerlink::TimerSettings settings;
+};
+
+// What apply did: the settings read before (in `timer`) and after, and each setting it sent
+// a setter for (in a dry run: would have) and each of those the timer did not take.
+struct AppliedReport {
+    TimerReport timer;
+    timerlink::TimerSettings after;
+    std::vector<Change> changed;
+    std::vector<Change> notTaken;
+    bool dryRun = false;
 };
 
 struct PortEntry {
@@ -31,6 +42,7 @@ struct PortEntry {
 std::string Printable(std::string_view text);
 
 void PrintSettings(std::ostream& out, const TimerReport& report, bool json);
+void PrintApplied(std::ostream& out, const AppliedReport& report, bool json);
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json);
 
 // The lanes as numbers: "1 2 4", or "none".

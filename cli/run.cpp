@@ -77,21 +77,21 @@ int ListPorts(const Arguments& arguments, std::ostream& out) {
     return kDone;
 }
 
-// Whether the read-back shows the requested value; says what it shows otherwise.
-bool Holds(const Change& change, const timerlink::TimerSettings& settings, std::string& held) {
+// Whether the read-back shows the value `set` asked for; says what it shows otherwise.
+bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, std::string& held) {
     switch (change.setting) {
         case Change::Setting::Timeout:
             held = settings.timeout ? "timeout " + std::to_string(*settings.timeout)
                                     : "no valid timeout";
-            return settings.timeout == change.timeout;
+            break;
         case Change::Setting::Lanes:
             held = settings.Lanes() ? "lanes " + LaneList(*settings.Lanes()) : "no valid lanes";
-            return settings.Lanes() == change.lanes;
+            break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
-            return settings.ModeOf(change.mode).flag == change.flag;
+            break;
     }
-    return false;
+    return Holds(change, settings);
 }
 
 class TimerRun {
@@ -152,10 +152,11 @@ class TimerRun {
         if (!session.SetupConfirmed())
             Tell(timerlink::Tell(timerlink::Failure::SetupNotConfirmed, port_.c_str()));
 
+        if (arguments_.command == Command::Apply) return ApplyFile(session);
+
         int status = kDone;
         if (arguments_.command == Command::Set) {
-            const Change& change = arguments_.change;
-            const bool echoed = Carry(session, change);
+            const bool echoed = Carry(session, arguments_.changes.front());
             if (const int end = Ended(session); end != kDone) return end;
             if (!echoed) {
                 Tell(timerlink::Tell(timerlink::Failure::LanesNotSet, port_.c_str()));
@@ -163,9 +164,7 @@ class TimerRun {
             }
         }
 
-        TimerReport report{port_, description_, {}, session.SetupConfirmed(), {}};
-        report.version[0] = session.VersionFirstLine();
-        report.version[1] = session.VersionSecondLine();
+        TimerReport report = Connected(session);
         report.settings = session.ReadSettings();
         if (const int end = Ended(session); end != kDone) return end;
         PrintSettings(out_, report, arguments_.json);
@@ -176,7 +175,7 @@ class TimerRun {
         }
         std::string held;
         if (arguments_.command == Command::Set && status == kDone &&
-            !Holds(arguments_.change, report.settings, held)) {
+            !TakenBySet(arguments_.changes.front(), report.settings, held)) {
             Say(err_, "The timer did not take the change: it holds " + held + ".");
             status = kNotTaken;
         }
@@ -187,6 +186,60 @@ class TimerRun {
             if (!unread.empty() || !session.SetupConfirmed()) status = kNoAnswer;
         }
         return status;
+    }
+
+    TimerReport Connected(const timerlink::TimerSession& session) const {
+        TimerReport report{port_, description_, {}, session.SetupConfirmed(), {}};
+        report.version[0] = session.VersionFirstLine();
+        report.version[1] = session.VersionSecondLine();
+        return report;
+    }
+
+    // A setter only for each setting that differs from what the timer holds, then one
+    // read-back for them all; a dry run stops before the first setter.
+    int ApplyFile(timerlink::TimerSession& session) {
+        AppliedReport report{Connected(session), {}, {}, {}, arguments_.dryRun};
+        report.timer.settings = session.ReadSettings();
+        if (const int end = Ended(session); end != kDone) return end;
+        if (!report.timer.settings.anyReply) {
+            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            return kNoAnswer;
+        }
+        report.after = report.timer.settings;
+        bool lanesEchoed = true;
+        for (const Change& change : arguments_.changes) {
+            if (Holds(change, report.timer.settings)) continue;
+            report.changed.push_back(change);
+            if (arguments_.dryRun) {
+                Apply(change, report.after);
+                continue;
+            }
+            if (!Carry(session, change)) lanesEchoed = false;
+            if (const int end = Ended(session); end != kDone) return end;
+        }
+        if (!lanesEchoed) Tell(timerlink::Tell(timerlink::Failure::LanesNotSet, port_.c_str()));
+        if (!report.dryRun && !report.changed.empty()) {
+            report.after = session.ReadSettings();
+            if (const int end = Ended(session); end != kDone) return end;
+        }
+        for (const Change& change : arguments_.changes) {
+            const bool held = Holds(change, report.after);
+            if (!held || (change.setting == Change::Setting::Lanes && !lanesEchoed))
+                report.notTaken.push_back(change);
+        }
+        PrintApplied(out_, report, arguments_.json);
+        if (!report.after.anyReply) {
+            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            return kNoAnswer;
+        }
+        for (const Change& change : report.notTaken) {
+            if (Holds(change, report.after)) continue;  // a lanes echo, told above
+            const std::optional<std::string> held = HeldText(change, report.after);
+            Say(err_, "The timer did not take " + SettingNameOf(change) + " " + ValueText(change) +
+                          ": " +
+                          (held ? "it holds " + *held : "the read-back gave no valid value") + ".");
+        }
+        return report.notTaken.empty() ? kDone : kNotTaken;
     }
 
     static std::string Listed(const std::vector<std::string>& names) {

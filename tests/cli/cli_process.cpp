@@ -17,10 +17,12 @@ extern char** environ;
 namespace cli_test {
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<CliUser> user,
-                       std::optional<unsigned> openFiles) {
+                       std::optional<unsigned> openFiles, const std::optional<std::string>& input) {
     int outPipe[2];
     int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    int inPipe[2] = {-1, -1};
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 ||
+        (input && pipe2(inPipe, O_CLOEXEC) != 0))
         throw std::runtime_error("pipe");
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), ZELVORA_CLI_PATH);
@@ -55,11 +57,23 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        if (input) posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
         failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    if (input) {
+        close(inPipe[0]);
+        // Fits the pipe's buffer, so the write is done before the program reads any of it.
+        const ssize_t written = failed == 0 ? write(inPipe[1], input->data(), input->size()) : 0;
+        close(inPipe[1]);
+        if (failed == 0 && written != static_cast<ssize_t>(input->size())) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            failed = -1;
+        }
+    }
     out_ = outPipe[0];
     err_ = errPipe[0];
     if (failed != 0) {
@@ -126,6 +140,10 @@ CliResult RunCli(const std::vector<std::string>& arguments) {
 
 CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments) {
     return CliProcess(arguments, user).Wait();
+}
+
+CliResult RunCliWithInput(const std::string& input, const std::vector<std::string>& arguments) {
+    return CliProcess(arguments, std::nullopt, std::nullopt, input).Wait();
 }
 
 CliResult RunCliWithOpenFiles(unsigned openFiles, const std::vector<std::string>& arguments) {

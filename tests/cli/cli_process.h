@@ -28,9 +28,12 @@ inline constexpr int kCannotSwitchUser = 200;
 class CliProcess {
   public:
     // `openFiles`, when given, limits the descriptors the program may hold (RLIMIT_NOFILE).
+    // `input`, when given, is all the program reads on its standard input (a few KB at most);
+    // otherwise it reads this process's.
     explicit CliProcess(const std::vector<std::string>& arguments,
                         std::optional<CliUser> user = std::nullopt,
-                        std::optional<unsigned> openFiles = std::nullopt);
+                        std::optional<unsigned> openFiles = std::nullopt,
+                        const std::optional<std::string>& input = std::nullopt);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -52,5 +55,6 @@ class CliProcess {
 CliResult RunCli(const std::vector<std::string>& arguments);
 CliResult RunCliAs(CliUser user, const std::vector<std::string>& arguments);
 CliResult RunCliWithOpenFiles(unsigned openFiles, const std::vector<std::string>& arguments);
+CliResult RunCliWithInput(const std::string& input, const std::vector<std::string>& arguments);
 
 }  // namespace cli_test

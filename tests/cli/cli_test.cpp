@@ -318,7 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownCommand", {"reset"}, "unknown command 'reset'"},
         RefusedCase{"NoCommand", {}, "no command given"},
         RefusedCase{"UnknownOption", {"--bogus", "show"}, "unknown option '--bogus'"},
-        RefusedCase{"TraceWithoutFile", {"show", "--trace"}, "option '--trace' needs an argument"}),
+        RefusedCase{"TraceWithoutFile", {"show", "--trace"}, "option '--trace' needs an argument"},
+        RefusedCase{
+            "ApplyWithoutFile", {"apply"}, "'apply' needs a settings file (- for standard input)"},
+        RefusedCase{"ApplyTwoFiles", {"apply", "a.json", "b.json"}, "unexpected argument 'b.json'"},
+        RefusedCase{"DryRunOfSet",
+                    {"--dry-run", "set", "timeout", "5"},
+                    "option '--dry-run' goes with 'apply' only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliAgainstTimer, APortThatIsNotThereIsExitThree) {
@@ -557,8 +563,8 @@ TEST(CliWithoutTimer, HelpAndVersionGoToStdout) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(FirstLine(help.out),
               "Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]");
-    for (const char* word : {"ports", "show", "set timeout N", "set lanes LIST", "--json",
-                             "--trace FILE", "--port NAME", "Exit status"})
+    for (const char* word : {"ports", "show", "set timeout N", "set lanes LIST", "apply FILE",
+                             "--json", "--dry-run", "--trace FILE", "--port NAME", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const CliResult version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -1,0 +1,131 @@
+#include "cli/setting_values.h"
+
+namespace cli {
+
+using timerlink::Mode;
+
+Change TimeoutChange(int timeout) {
+    Change change;
+    change.setting = Change::Setting::Timeout;
+    change.timeout = timeout;
+    change.command = timerlink::TimeoutCommand(timeout);
+    return change;
+}
+
+Change ModeChange(Mode mode, BOOL flag) {
+    Change change;
+    change.setting = Change::Setting::Mode;
+    change.mode = mode;
+    change.flag = flag;
+    change.command = timerlink::ModeSetCommand(mode, flag);
+    return change;
+}
+
+Change LanesChange(const timerlink::LaneValues& lanes) {
+    Change change;
+    change.setting = Change::Setting::Lanes;
+    change.lanes = lanes;
+    change.command = timerlink::LanesCommand(lanes);
+    return change;
+}
+
+const ModeWords& WordsOf(Mode mode) {
+    for (const ModeWords& words : kModeWords)
+        if (words.mode == mode) return words;
+    return kModeWords[0];
+}
+
+const ModeWords* FindModeWords(std::string_view setting) {
+    for (const ModeWords& words : kModeWords)
+        if (setting == timerlink::SettingName(words.mode)) return &words;
+    return nullptr;
+}
+
+std::string_view ModeWord(Mode mode, BOOL flag) {
+    return flag == 1 ? WordsOf(mode).whenSet : WordsOf(mode).whenClear;
+}
+
+std::string SettingNameOf(const Change& change) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            return "timeout";
+        case Change::Setting::Mode:
+            return timerlink::SettingName(change.mode);
+        case Change::Setting::Lanes:
+            break;
+    }
+    return "lanes";
+}
+
+namespace {
+
+std::string LanesText(const timerlink::LaneValues& lanes) {
+    std::string text;
+    for (size_t i = 0; i < lanes.size(); ++i)
+        if (lanes[i] == 1) text += (text.empty() ? "" : ",") + std::to_string(i + 1);
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::string ValueText(const Change& change) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            return std::to_string(change.timeout);
+        case Change::Setting::Mode:
+            return std::string(ModeWord(change.mode, change.flag));
+        case Change::Setting::Lanes:
+            break;
+    }
+    return LanesText(change.lanes);
+}
+
+std::optional<std::string> HeldText(const Change& change, const timerlink::TimerSettings& held) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            if (!held.timeout) return std::nullopt;
+            return std::to_string(*held.timeout);
+        case Change::Setting::Mode: {
+            const std::optional<BOOL>& flag = held.ModeOf(change.mode).flag;
+            if (!flag) return std::nullopt;
+            return std::string(ModeWord(change.mode, *flag));
+        }
+        case Change::Setting::Lanes:
+            break;
+    }
+    if (!held.Lanes()) return std::nullopt;
+    return LanesText(*held.Lanes());
+}
+
+bool Holds(const Change& change, const timerlink::TimerSettings& held) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            return held.timeout == change.timeout;
+        case Change::Setting::Mode:
+            return held.ModeOf(change.mode).flag == change.flag;
+        case Change::Setting::Lanes:
+            break;
+    }
+    return held.Lanes() == change.lanes;
+}
+
+void Apply(const Change& change, timerlink::TimerSettings& settings) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            settings.timeout = change.timeout;
+            return;
+        case Change::Setting::Mode:
+            // The timer reports a mode in the very words its setter sets it with: "F1".
+            settings.ModeOf(change.mode) = timerlink::ReadModeReply(change.mode, change.command);
+            return;
+        case Change::Setting::Lanes:
+            break;
+    }
+    for (size_t i = 0; i < settings.lanes.size(); ++i) settings.lanes[i] = change.lanes[i];
+}
+
+std::string TimeoutRule() {
+    return "a whole number from 0 to " + std::to_string(timerlink::kLongestRaceTimeout);
+}
+
+}  // namespace cli

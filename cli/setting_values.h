@@ -1,0 +1,64 @@
+#pragma once
+// The six settings as zelvora-cli names them and the values each takes: one table for `set`
+// on the command line, for the settings file `apply` reads and for what `--json` prints, so
+// that a value one of them takes the others take and print alike.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/timer_commands.h"
+#include "link/timer_session.h"
+
+namespace cli {
+
+// One setting to change, the command that changes it, and what the read-back must then show.
+struct Change {
+    enum class Setting { Timeout, Mode, Lanes };
+    Setting setting = Setting::Timeout;
+    int timeout = 0;
+    timerlink::Mode mode = timerlink::Mode::Finish;
+    BOOL flag = 0;
+    timerlink::LaneValues lanes{};
+    CString command;  // exactly what goes on the wire
+};
+
+Change TimeoutChange(int timeout);
+Change ModeChange(timerlink::Mode mode, BOOL flag);
+Change LanesChange(const timerlink::LaneValues& lanes);
+
+// A mode setting's words for flag 1 and flag 0 (its name is timerlink::SettingName).
+struct ModeWords {
+    timerlink::Mode mode;
+    std::string_view whenSet;
+    std::string_view whenClear;
+};
+
+inline constexpr ModeWords kModeWords[] = {
+    {timerlink::Mode::Finish, "high", "low"},
+    {timerlink::Mode::Gate, "closed-on", "closed-off"},
+    {timerlink::Mode::Segment, "high", "low"},
+    {timerlink::Mode::Digit, "high", "low"},
+};
+
+const ModeWords& WordsOf(timerlink::Mode mode);
+// The words of the mode setting of that name, or none.
+const ModeWords* FindModeWords(std::string_view setting);
+std::string_view ModeWord(timerlink::Mode mode, BOOL flag);
+
+// "timeout", "finish", "gate", "segment", "digit" or "lanes".
+std::string SettingNameOf(const Change& change);
+
+// The value asked for in the words `set` takes: "20", "high", "closed-on", "1,2,4", "none".
+std::string ValueText(const Change& change);
+// The value the timer holds of the same setting, in the same words; none when it was not read.
+std::optional<std::string> HeldText(const Change& change, const timerlink::TimerSettings& held);
+// Whether the timer holds the value asked for.
+bool Holds(const Change& change, const timerlink::TimerSettings& held);
+// The settings as they are once the timer has taken the change.
+void Apply(const Change& change, timerlink::TimerSettings& settings);
+
+// "a whole number from 0 to 255", as both the command line and a settings file say it.
+std::string TimeoutRule();
+
+}  // namespace cli

@@ -1,0 +1,179 @@
+#include "cli/settings_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "cli/report.h"
+#include "link/timer_session.h"
+
+namespace cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A settings file is a few hundred bytes; this stops a device or a disk image named by mistake
+// from being read for ever.
+constexpr size_t kLargestFile = 1 << 20;
+
+// The members `show --json` prints that describe the port and the timer, not a setting.
+const std::set<std::string> kDescriptions = {"port",   "device", "manufacturer", "product",
+                                             "serial", "by_id",  "version",      "setup_confirmed"};
+
+// A key or a value as the file has it, in JSON's own escapes (so in printable ASCII), cut
+// short when long.
+std::string Shown(const Json& value) {
+    std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true);
+    constexpr size_t kLongest = 40;
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+std::string Key(const std::string& key) {
+    return Shown(Json(key));
+}
+
+std::optional<Change> ReadTimeout(const Json& value, std::string& problem) {
+    if (value.is_number_integer() && value.get<long long>() >= 0 &&
+        value.get<long long>() <= timerlink::kLongestRaceTimeout)
+        return TimeoutChange(static_cast<int>(value.get<long long>()));
+    problem = "\"timeout\" must be " + TimeoutRule() + ", not " + Shown(value);
+    return std::nullopt;
+}
+
+std::optional<Change> ReadMode(const ModeWords& words, const Json& value, std::string& problem) {
+    if (value.is_string()) {
+        const std::string& word = value.get_ref<const std::string&>();
+        if (word == words.whenSet) return ModeChange(words.mode, 1);
+        if (word == words.whenClear) return ModeChange(words.mode, 0);
+    }
+    problem = Key(timerlink::SettingName(words.mode)) + " is " + Key(std::string(words.whenSet)) +
+              " or " + Key(std::string(words.whenClear)) + ", not " + Shown(value);
+    return std::nullopt;
+}
+
+// A list of lane numbers, each once: [1, 2, 4]; [] for none.
+std::optional<Change> ReadLanes(const Json& value, std::string& problem) {
+    timerlink::LaneValues lanes{};
+    bool fits = value.is_array();
+    for (size_t i = 0; fits && i < value.size(); ++i) {
+        const Json& lane = value[i];
+        fits = lane.is_number_integer() && lane.get<long long>() >= 1 &&
+               lane.get<long long>() <= timerlink::kLaneCount &&
+               lanes[static_cast<size_t>(lane.get<long long>() - 1)] == 0;
+        if (fits) lanes[static_cast<size_t>(lane.get<long long>() - 1)] = 1;
+    }
+    if (fits) return LanesChange(lanes);
+    problem =
+        "\"lanes\" must be a list of different lane numbers from 1 to 6 like [1, 2, 4], "
+        "not " +
+        Shown(value);
+    return std::nullopt;
+}
+
+// The change one member asks for: none for a description, a null or a problem.
+std::optional<Change> ReadMember(const std::string& key, const Json& value, std::string& problem) {
+    if (kDescriptions.contains(key) || value.is_null()) return std::nullopt;
+    if (key == "timeout") return ReadTimeout(value, problem);
+    if (key == "lanes") return ReadLanes(value, problem);
+    if (const ModeWords* words = FindModeWords(key)) return ReadMode(*words, value, problem);
+    problem = "unknown key " + Key(key) +
+              "; the settings are timeout, finish, gate, segment, digit and lanes";
+    return std::nullopt;
+}
+
+// Where a change comes in the settings read: timeout, finish, gate, segment, digit, lanes.
+int Rank(const Change& change) {
+    switch (change.setting) {
+        case Change::Setting::Timeout:
+            return 0;
+        case Change::Setting::Mode:
+            return 1 + static_cast<int>(change.mode);
+        case Change::Setting::Lanes:
+            break;
+    }
+    return 5;
+}
+
+// What a parse error says, without the library's own code in front.
+std::string ParseProblem(const Json::parse_error& error) {
+    std::string what = error.what();
+    const size_t at = what.find("parse error ");
+    if (at != std::string::npos) what.erase(0, at + std::strlen("parse error "));
+    return "not JSON: " + Printable(what);
+}
+
+}  // namespace
+
+SettingsFileReading ReadSettingsText(const std::string& text, const std::string& shownName) {
+    SettingsFileReading reading;
+    const auto fail = [&](const std::string& problem) {
+        reading.problems.push_back(Printable(shownName) + ": " + problem);
+    };
+    // The library keeps the last of two members with one key; a file that says a setting
+    // twice is more likely a mistake than a wish for the second.
+    std::set<std::string> keys;
+    std::vector<std::string> twice;
+    const auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!keys.insert(key).second) twice.push_back(key);
+        }
+        return true;
+    };
+    Json file;
+    try {
+        file = Json::parse(text, noteKeys);
+    } catch (const Json::parse_error& error) {
+        fail(ParseProblem(error));
+        return reading;
+    }
+    if (!file.is_object()) {
+        fail("not a settings object like the one 'zelvora-cli --json show' prints");
+        return reading;
+    }
+    for (const std::string& key : twice) fail(Key(key) + " appears more than once");
+    for (const auto& [key, value] : file.items()) {
+        std::string problem;
+        if (const std::optional<Change> change = ReadMember(key, value, problem))
+            reading.changes.push_back(*change);
+        if (!problem.empty()) fail(problem);
+    }
+    if (reading.problems.empty() && reading.changes.empty())
+        fail("none of the settings timeout, finish, gate, segment, digit and lanes is given");
+    std::stable_sort(reading.changes.begin(), reading.changes.end(),
+                     [](const Change& a, const Change& b) { return Rank(a) < Rank(b); });
+    return reading;
+}
+
+SettingsFileReading ReadSettingsFile(const std::string& name) {
+    const bool standardInput = name == "-";
+    const std::string shownName = standardInput ? "standard input" : name;
+    const auto cannot = [&](int error) -> SettingsFileReading {
+        return {{}, {"cannot read " + Printable(shownName) + ": " + std::strerror(error)}};
+    };
+    const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannot(errno);
+    std::string text;
+    int error = 0;
+    for (char chunk[4096];;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0 || text.size() > kLargestFile) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    if (!standardInput) close(fd);
+    if (error != 0) return cannot(error);
+    if (text.size() > kLargestFile)
+        return {{}, {Printable(shownName) + ": larger than 1 MiB, which no settings file is"}};
+    return ReadSettingsText(text, shownName);
+}
+
+}  // namespace cli
