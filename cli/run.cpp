@@ -202,7 +202,7 @@ class TimerRun {
         report.timer.settings = session.ReadSettings();
         if (const int end = Ended(session); end != kDone) return end;
         if (!report.timer.settings.anyReply) {
-            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
             return kNoAnswer;
         }
         report.after = report.timer.settings;
@@ -229,7 +229,7 @@ class TimerRun {
         }
         PrintApplied(out_, report, arguments_.json);
         if (!report.after.anyReply) {
-            Tell(timerlink::Tell(timerlink::Failure::NoAnswer, port_.c_str()));
+            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
             return kNoAnswer;
         }
         for (const Change& change : report.notTaken) {
