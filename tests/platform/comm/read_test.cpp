@@ -1,6 +1,7 @@
 // Reads on a real pseudo-terminal: time-outs, early bytes, byte transparency, signals,
 // and a far end that goes away.
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "tests/platform/comm/comm_fixture.h"
+#include "tests/platform/comm/wait_watch.h"
 
 namespace comm_test {
 namespace {
@@ -46,11 +48,12 @@ TEST_F(CommTest, SilentLineEndsAOneByteReadAfterTwoSecondsWithNoByte) {
 
 TEST_F(CommTest, ByteArrivingDuringTheWaitEndsItAtOnce) {
     Port port = OpenLine(ProgramTimeouts());
+    WaitWatch watch;
     std::thread device([&] {
-        std::this_thread::sleep_for(100ms);
-        line.Send("V");
+        if (watch.AwaitSleep()) line.Send("V");
     });
     const ReadResult r = Read(port.get(), 1);
+    watch.Done();
     device.join();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, "V");
@@ -90,12 +93,15 @@ TEST_F(CommTest, GapAfterTheLastByteEndsAMultiByteRead) {
 }
 
 TEST_F(CommTest, PeerThatKeepsSendingCannotHoldAReadPastItsTotal) {
+    // The peer's pace is what the test is about: slow enough that 1000 bytes would take 10 s,
+    // fast enough that no gap reaches the total. A loaded machine only makes it slower.
+    constexpr auto kPace = 10ms;
     Port port = OpenLine(Timeouts(0, 0, 300));
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
         while (!stop) {
             line.Send("~");
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(kPace);
         }
     });
     const ReadResult r = Read(port.get(), 1000);
@@ -116,11 +122,12 @@ TEST_F(CommTest, BytesArrivingAfterATimeoutStartTheNextRead) {
 
 TEST_F(CommTest, FirstByteModeReturnsAsSoonAsAnyByteIsThere) {
     Port port = OpenLine(Timeouts(kMaxDword, kMaxDword, 3000));
+    WaitWatch watch;
     std::thread device([&] {
-        std::this_thread::sleep_for(100ms);
-        line.Send("F");
+        if (watch.AwaitSleep()) line.Send("F");
     });
     const ReadResult r = Read(port.get(), 5);
+    watch.Done();
     device.join();
     EXPECT_EQ(r.bytes, "F");
     EXPECT_LT(r.took, 2000ms);
@@ -130,12 +137,11 @@ TEST_F(CommTest, ImmediateModeTakesOnlyWhatIsAlreadyThere) {
     Port port = OpenLine(Timeouts(kMaxDword, 0, 0));
     EXPECT_EQ(Read(port.get(), 3).bytes, "");
     line.Send("xy");
-    std::string got;
-    for (int tries = 0; tries < 100 && got.size() < 2; ++tries) {  // the pty hands bytes over
-        got += Read(port.get(), 3).bytes;                          // a moment after Send
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(got, "xy");
+    // The pty hands the bytes over a moment after Send, both at once: wait until they are
+    // there, as the kernel tells through the test's own descriptor of the line.
+    pollfd arrived{line.SlaveFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 10'000), 1);
+    EXPECT_EQ(Read(port.get(), 3).bytes, "xy");
 }
 
 std::atomic<int> signals_caught{0};
@@ -150,19 +156,20 @@ TEST_F(CommTest, SignalsDoNotShortenTheWait) {
     signals_caught = 0;
 
     Port port = OpenLine(Timeouts(0, 0, 400));
+    WaitWatch watch;
     const pthread_t reader = ::pthread_self();
-    std::thread nuisance([reader] {
-        for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(60ms);
-            ::pthread_kill(reader, SIGUSR1);
-        }
+    // Each signal goes once the reader sleeps again, after the one before woke it. One that
+    // lands just before the sleep begins wakes nothing, and no further sleep follows.
+    std::thread nuisance([&] {
+        for (int i = 1; i <= 3 && watch.AwaitSleep(i); ++i) ::pthread_kill(reader, SIGUSR1);
     });
     const ReadResult r = Read(port.get(), 1);
     const int caught_during_read = signals_caught;
+    watch.Done();
     nuisance.join();
     ::sigaction(SIGUSR1, &previous, nullptr);
 
-    EXPECT_GE(caught_during_read, 1);  // signals sent close together may merge into one
+    EXPECT_GE(caught_during_read, 1);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, "");
     EXPECT_GE(r.took, 395ms);
@@ -170,11 +177,12 @@ TEST_F(CommTest, SignalsDoNotShortenTheWait) {
 
 TEST_F(CommTest, FarEndClosedDuringAReadEndsItPromptly) {
     Port port = OpenLine(ProgramTimeouts());
+    WaitWatch watch;
     std::thread unplug([&] {
-        std::this_thread::sleep_for(100ms);
-        line.CloseMaster();
+        if (watch.AwaitSleep()) line.CloseMaster();
     });
     const ReadResult r = Read(port.get(), 1);
+    watch.Done();
     unplug.join();
     EXPECT_EQ(r.bytes, "");
     EXPECT_LT(r.took, 1500ms);

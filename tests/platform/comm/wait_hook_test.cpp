@@ -4,6 +4,7 @@
 
 #include "platform/comm/wait_hook.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/platform/comm/comm_fixture.h"
+#include "tests/platform/comm/wait_watch.h"
 
 namespace comm_test {
 namespace {
@@ -70,21 +72,24 @@ TEST_F(WaitHookTest, QuietHookLetsTheThreadSleepThroughTheWholeWait) {
 TEST_F(WaitHookTest, RunsOnTheWaitingThreadWhenItsDescriptorHasSomething) {
     Port port = OpenLine(Timeouts(0, 0, 400));
     Doorbell bell;
+    Progress sleeps;
     std::vector<std::thread::id> callers;
-    const ScopedWaitHook hook({[&] { return bell.Interest(); },
-                 [&] {
-                     if (bell.Answer()) callers.push_back(std::this_thread::get_id());
-                 }});
+    const ScopedWaitHook hook({[&] {
+                                   sleeps.Add();
+                                   return bell.Interest();
+                               },
+                               [&] {
+                                   if (bell.Answer()) callers.push_back(std::this_thread::get_id());
+                               }});
+    // Each ring comes while the reader sleeps: after the one before was answered.
     std::thread ringer([&] {
-        for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(50ms);
-            bell.Ring();
-        }
+        for (int i = 1; i <= 3 && sleeps.WaitFor(i); ++i) bell.Ring();
     });
     BYTE byte = 0;
     DWORD got = 9;
     const auto start = Clock::now();
     EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
+    sleeps.End();
     ringer.join();
     EXPECT_EQ(got, 0u);
     EXPECT_GE(Since(start), 395ms);  // running the hook does not shorten the wait
@@ -173,29 +178,38 @@ TEST_F(WaitHookTest, RunsWhileAWriteWaitsForRoom) {
 }
 
 TEST_F(WaitHookTest, RunsThroughATrickleOfBytes) {
-    // The device wakes every wait; what the hook waits for is still seen to.
+    // The device wakes every wait; what the hook waits for is still seen to, even when it is
+    // there in the same instant as the device's byte.
     Port port = OpenLine(ProgramTimeouts());
     Doorbell bell;
     int answered = 0;
-    const ScopedWaitHook hook({[&] { return bell.Interest(); },
-                 [&] {
-                     if (bell.Answer()) ++answered;
-                 }});
-    std::thread device([&] {
-        for (int i = 0; i < 20; ++i) {
-            std::this_thread::sleep_for(15ms);
-            if (i % 5 == 0) bell.Ring();
-            line.Send("b");
-        }
-    });
-    for (int i = 0; i < 20; ++i) {
+    int reads = 0;
+    int sentFor = -1;
+    // Each byte is sent as the read that wants it goes to sleep, so no read finds one waiting.
+    // With every fifth the bell rings too, once that byte is there: the sleep starts with both.
+    const ScopedWaitHook hook({[&] {
+                                   if (sentFor < reads) {
+                                       sentFor = reads;
+                                       line.Send("b");
+                                       if (reads % 5 == 0) {
+                                           pollfd arrived{line.SlaveFd(), POLLIN, 0};
+                                           EXPECT_EQ(::poll(&arrived, 1, 10'000), 1);
+                                           bell.Ring();
+                                       }
+                                   }
+                                   return bell.Interest();
+                               },
+                               [&] {
+                                   if (bell.Answer()) ++answered;
+                               }});
+    for (; reads < 20; ++reads) {
         BYTE byte = 0;
         DWORD got = 0;
         EXPECT_TRUE(ReadFile(port.get(), &byte, 1, &got, nullptr));
         EXPECT_EQ(got, 1u);
+        EXPECT_EQ(answered, reads / 5 + 1) << "after byte " << reads;
     }
-    device.join();
-    EXPECT_EQ(answered, 4);
+    EXPECT_EQ(sentFor, 19);
 }
 
 TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
@@ -204,7 +218,7 @@ TEST_F(WaitHookTest, EndedHookIsNotCalledAndANestedOneStandsInForTheOuter) {
     BYTE byte = 0;
     DWORD got = 0;
     const auto every = [](int& count) {
-        return WaitHook{[] { return WaitInterest{{}, 40ms}; }, [&count] { ++count; }};
+        return WaitHook{[] { return WaitInterest{{}, 20ms}; }, [&count] { ++count; }};
     };
     {
         const ScopedWaitHook outerHook(every(outer));
