@@ -134,6 +134,13 @@ bool PtyTimer::WaitForReceived(size_t byteCount, int timeoutMs) const {
                              [&] { return bytes_.size() >= byteCount; });
 }
 
+std::optional<std::string> PtyTimer::WaitForServingError(int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [&] { return servingError_.has_value(); });
+    return servingError_;
+}
+
 bool PtyTimer::WaitForSessionsEnded(int count, int timeoutMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),

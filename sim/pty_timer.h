@@ -48,6 +48,9 @@ class PtyTimer {
     bool LineClosed() const;
     // Why the timer stopped serving its line after a failure; nothing while it serves.
     std::optional<std::string> ServingError() const;
+    // Waits until the timer has stopped serving after a failure, and says why; nothing if it
+    // still serves after `timeoutMs`.
+    std::optional<std::string> WaitForServingError(int timeoutMs) const;
     // Waits until `count` host sessions have ended: the last program that had the device open
     // closed it, and what it left on the line has been taken. The next program to open the
     // device starts on an empty line.

@@ -88,8 +88,7 @@ TEST_F(PtyTimerLinkTest, AFailedWaitIsReportedAndTheLineLetGo) {
         const rlimit few{2, 2};
         if (host < 0 || setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
         if (write(host, "V", 1) != 1) _exit(4);
-        for (int i = 0; i < 200 && !timer.ServingError(); ++i) usleep(10000);
-        const auto error = timer.ServingError();
+        const auto error = timer.WaitForServingError(10'000);
         _exit(error && error->find("Invalid argument") != std::string::npos && timer.LineClosed()
                   ? 0
                   : 1);
