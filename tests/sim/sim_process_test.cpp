@@ -5,11 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,14 +80,22 @@ TEST_F(SimProcessTest, AHostFloodIsHeldAtTheLine) {
     while (chunk.size() < 64 * 1024) chunk += "T?";
     constexpr size_t kFloodLimit = 8 << 20;
     size_t written = 0;
+    // Two seconds of a host that writes whenever the line has room for anything.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (written < kFloodLimit && std::chrono::steady_clock::now() < until) {
+    for (auto now = std::chrono::steady_clock::now(); written < kFloodLimit && now < until;
+         now = std::chrono::steady_clock::now()) {
         const ssize_t n = ::write(flood, chunk.data(), chunk.size());
         if (n > 0) {
             written += static_cast<size_t>(n);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
         }
+        if (n < 0 && errno != EAGAIN) {
+            ADD_FAILURE() << "the line failed: " << std::strerror(errno);
+            break;
+        }
+        pollfd room{flood, POLLOUT, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        ::poll(&room, 1, static_cast<int>(left.count()) + 1);
     }
     const long residentGrowth = ResidentKib(sim.Pid()) - residentBefore;
     // The line takes what a terminal buffers and the timer queues, then makes the host wait.
