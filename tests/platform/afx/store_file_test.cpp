@@ -3,19 +3,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/afx/profile_store.h"
@@ -204,21 +204,72 @@ TEST_F(StoreFile, WriteSweepsLeftoversButNotATemporaryFileInUse) {
     EXPECT_FALSE(fs::exists(inUse));
 }
 
+// Kills a writer that writes the store over and over while one of its temporary files is in
+// the folder, at the first of the file's changes of the given kind (made, its mode set, text
+// written) that finds the file still there once the writer is stopped. The kernel tells of
+// each change (inotify). Names already in the folder before are not the writer's. Returns the
+// name of the file left behind, or nothing when the writer changed no file for 10 s.
+std::string KillWhileWriting(int changes, uint32_t kind, pid_t writer, const fs::path& folder,
+                             const std::vector<std::string>& before) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{changes, POLLIN, 0};
+        if (::poll(&ready, 1, 10'000) != 1) return "";
+        const ssize_t n = ::read(changes, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* change = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + change->len);
+            const std::string name = change->len > 0 ? change->name : "";
+            if ((change->mask & kind) == 0 || !name.starts_with(".zelvora.ini.") ||
+                std::find(before.begin(), before.end(), name) != before.end()) {
+                continue;
+            }
+            ::kill(writer, SIGSTOP);
+            int status = 0;
+            if (::waitpid(writer, &status, WUNTRACED) != writer || !WIFSTOPPED(status)) return "";
+            if (fs::exists(folder / name)) {
+                ::kill(writer, SIGKILL);
+                return name;
+            }
+            ::kill(writer, SIGCONT);
+        }
+    }
+}
+
+void DropPendingChanges(int changes) {
+    char buffer[4096];
+    while (::read(changes, buffer, sizeof buffer) > 0) {
+    }
+}
+
 TEST_F(StoreFile, WritesKilledMidwayLeaveNothingAfterTheNextWrite) {
     ASSERT_TRUE(WriteProfileValue(file_, "Settings", "ComPort", "COM1"));
-    const std::string filler(64 * 1024 - 64, ';');  // a longer write is easier to cut short
+    const fs::path folder = file_.parent_path();
+    const std::string filler(64 * 1024 - 64, ';');
     WriteFile(file_, filler + "\n[Settings]\nComPort=COM1\n");
+    const int changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(changes, 0);
+    ASSERT_GE(::inotify_add_watch(changes, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_MODIFY), 0);
+    const uint32_t kinds[] = {IN_CREATE, IN_ATTRIB, IN_MODIFY};
     for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<std::string> before = Hidden(folder);
+        DropPendingChanges(changes);
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
             for (int n = 0;; ++n)
                 WriteProfileValue(file_, "Settings", "ComPort", std::to_string(n));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + 397 * round % 3000));
-        ::kill(writer, SIGKILL);
+        const std::string left =
+            KillWhileWriting(changes, kinds[round % 3], writer, folder, before);
+        if (left.empty()) ::kill(writer, SIGKILL);
         ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+        ASSERT_NE(left, "") << "the writer made no temporary file";
+        // Every round leaves a file behind for the next write to sweep.
+        EXPECT_TRUE(fs::exists(folder / left));
     }
+    ::close(changes);
     ASSERT_TRUE(WriteProfileValue(file_, "Settings", "ComPort", "COM9"));
     EXPECT_EQ(Names(file_.parent_path()), std::vector<std::string>{"zelvora.ini"});
     EXPECT_EQ(ReadProfileValue(file_, "Settings", "ComPort"), "COM9");
