@@ -82,7 +82,8 @@ class ScriptedPort : public ByteSource {
     std::deque<Byte> pending_;
     const Clock::time_point start_ = Clock::now();
     int nowMs_ = 0;
-    COMMTIMEOUTS limits_ = kByteTimeouts;
+    // As the program configures the port: 1000 ms for each byte asked for, plus 1000 ms.
+    COMMTIMEOUTS limits_{1000, 1000, 1000, 0, 0};
 };
 
 struct TimeCase {
@@ -105,10 +106,9 @@ TEST_P(LineTimeRules, EndTheLineAsAndWhenTheyShould) {
     EXPECT_EQ(std::string(line.reply.text.Text()), c.text);
     EXPECT_EQ(port.NowMs(), c.endsAtMs);
     if (c.end != LineEnd::Lost) {
-        // However the last wait was cut, the next read starts with the full limit per byte.
-        EXPECT_EQ(port.Limits().ReadTotalTimeoutConstant, kByteTimeouts.ReadTotalTimeoutConstant);
-        EXPECT_EQ(port.Limits().ReadTotalTimeoutMultiplier,
-                  kByteTimeouts.ReadTotalTimeoutMultiplier);
+        // However the last wait was cut, the next read starts with the full 2 s for a byte.
+        EXPECT_EQ(port.Limits().ReadTotalTimeoutConstant, 1000u);
+        EXPECT_EQ(port.Limits().ReadTotalTimeoutMultiplier, 1000u);
     }
     if (c.nextLine) {
         const RawLine next = ReadRawLine(port);

@@ -148,7 +148,7 @@ TEST(LineService, HoldsWhatTheLineHoldsAndNoMore) {
         line.Received('T', start);
         ++taken;
     }
-    EXPECT_EQ(taken, LineService::kQueueLimit);
+    EXPECT_EQ(taken, 4096u);  // a serial port's receive buffer
 }
 
 TEST(LineService, ATimerThatDropsTheLineTakesNothingMore) {

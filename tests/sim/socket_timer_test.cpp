@@ -72,9 +72,9 @@ TEST_F(SocketTimerTest, APacedReplyTakesTheLinesTimeForEachByte) {
     const std::vector<TranscriptEntry> entries = ReadTranscript(options.transcriptFile);
     ASSERT_EQ(entries.size(), 1 + kVersionReply.size());
     ASSERT_EQ(entries.front().direction, Transcript::Direction::In);
-    const long long byteMicros = 1'000'000 * LinePacer::kBitsPerByte / LinePacer::kBaud;
+    constexpr long long kByteMicros = 1041;  // ten bits at 9600 baud, rounded down
     EXPECT_GE(entries.back().micros - entries.front().micros,
-              static_cast<long long>(entries.size()) * byteMicros);
+              static_cast<long long>(entries.size()) * kByteMicros);
 }
 
 TEST_F(SocketTimerTest, ATimerDroppingTheLineClosesTheSocketAsAnUnpluggedAdapter) {
