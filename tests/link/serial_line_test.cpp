@@ -94,13 +94,15 @@ TEST_F(SerialLine, SilenceAfterPartialBytesAbandonsTheLineAfterTheByteLimit) {
 }
 
 TEST_F(SerialLine, TricklingLineEndsAtTheLineBound) {
-    // A byte each half second, far inside the 2 s limit per byte, until the read is over:
-    // only the line's overall bound of 4 s can end it.
+    // The peer's pace is what the test is about: a byte each half second, far inside the 2 s
+    // limit per byte, until the read is over, so that only the line's overall bound of 4 s can
+    // end it. A loaded machine may stretch a gap, still well inside the limit.
+    constexpr auto kPace = 500ms;
     std::atomic<bool> readOver = false;
     std::thread peer([&] {
         while (!readOver) {
             line_.Send("A");
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(kPace);
         }
     });
     const auto start = std::chrono::steady_clock::now();
