@@ -20,8 +20,10 @@ def differing_pixels(a, b):
 class BusyWhileWaiting(guikit.WindowTestCase):
     def setUp(self):
         super().setUp()
-        # Each byte of every reply comes 60 ms late: connecting takes several seconds.
-        self.simulator = guikit.Simulator(self.config, "--trickle", "60")
+        # Each byte of every reply comes 80 ms late: connecting takes several seconds, time enough
+        # for the steps below on a loaded machine, while the longest line (28 bytes, 2.2 s) stays
+        # well inside the 4 s a line may take.
+        self.simulator = guikit.Simulator(self.config, "--trickle", "80")
         self.addCleanup(self.simulator.close)
 
     def test_repaints_and_defers_input_during_an_exchange(self):
