@@ -8,7 +8,7 @@
 
 #include "cli/setting_values.h"
 #include "link/port_description.h"
-#include "link/timer_session.h"
+#include "link/timer_settings.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "link/timer_commands.h"
-#include "link/timer_session.h"
+#include "link/timer_settings.h"
 
 namespace cli {
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "cli/report.h"
-#include "link/timer_session.h"
+#include "link/timer_settings.h"
 
 namespace cli {
 namespace {
@@ -21,6 +21,12 @@ using Json = nlohmann::ordered_json;
 // A settings file is a few hundred bytes; this stops a device or a disk image named by mistake
 // from being read for ever.
 constexpr size_t kLargestFile = 1 << 20;
+
+// A settings file nests two deep. Far deeper nesting is refused while it is parsed: a problem
+// line writes the value out a level at a time, and a file of a megabyte of "[" would run that
+// out of stack.
+constexpr int kDeepest = 64;
+struct TooDeep {};
 
 // The members `show --json` prints that describe the port and the timer, not a setting.
 const std::set<std::string> kDescriptions = {"port",   "device", "manufacturer", "product",
@@ -121,6 +127,7 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
     std::set<std::string> keys;
     std::vector<std::string> twice;
     const auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth > kDeepest) throw TooDeep{};
         if (event == Json::parse_event_t::key && depth == 1) {
             const std::string& key = parsed.get_ref<const std::string&>();
             if (!keys.insert(key).second) twice.push_back(key);
@@ -132,6 +139,10 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
         file = Json::parse(text, noteKeys);
     } catch (const Json::parse_error& error) {
         fail(ParseProblem(error));
+        return reading;
+    } catch (const TooDeep&) {
+        fail("nested deeper than " + std::to_string(kDeepest) +
+             " levels, which no settings file is");
         return reading;
     }
     if (!file.is_object()) {
@@ -147,6 +158,8 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
     }
     if (reading.problems.empty() && reading.changes.empty())
         fail("none of the settings timeout, finish, gate, segment, digit and lanes is given");
+    // A file with a problem is refused as a whole: none of its settings is to be sent.
+    if (!reading.problems.empty()) reading.changes.clear();
     std::stable_sort(reading.changes.begin(), reading.changes.end(),
                      [](const Change& a, const Change& b) { return Rank(a) < Rank(b); });
     return reading;

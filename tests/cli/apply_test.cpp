@@ -252,7 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Empty",
                     "",
                     {"not JSON: at line 1, column 1: syntax error while parsing value - "
-                     "unexpected end of input; expected '[', '{', or a literal"}}),
+                     "unexpected end of input; expected '[', '{', or a literal"}},
+        // Within the size a settings file may have, and deeper than a problem line can tell.
+        RefusedFile{"NestedDeeperThanAnySettingsFile",
+                    "{\"timeout\": " + std::string(400000, '[') + std::string(400000, ']') + "}",
+                    {"nested deeper than 64 levels, which no settings file is"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be read is told in the system's words; a bad file is told even where the port
