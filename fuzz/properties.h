@@ -1,7 +1,8 @@
 #pragma once
 // What must hold for any input to the parsers the program and the simulator expose to the
 // outside world: the reply line reader, the reply readers, the profile store's document,
-// port-name resolution and the simulator's command recogniser.
+// port-name resolution, the simulator's command recogniser and the settings file the command
+// line applies.
 //
 // Each check takes the raw bytes a fuzzer made and returns "" when every rule held, else a
 // sentence saying which broke. The fuzz targets (fuzz/targets/) abort on such a sentence;
@@ -33,5 +34,8 @@ void MakePortMap(const std::filesystem::path& portMapDirectory);
 
 // The input's first byte chooses the timer's quirks; the rest is what a host sends.
 std::string CommandRecogniserProperties(std::string_view input);
+
+// The input is a settings file for zelvora-cli apply, as it stands.
+std::string SettingsFileProperties(std::string_view input);
 
 }  // namespace fuzz

@@ -29,6 +29,7 @@ const Target kTargets[] = {
     {"profile_document", fuzz::ProfileDocumentProperties},
     {"port_names", fuzz::PortNameProperties},
     {"command_recogniser", fuzz::CommandRecogniserProperties},
+    {"settings_file", fuzz::SettingsFileProperties},
 };
 
 // The port-name rules are checked against the port map the fuzz target makes for itself.
@@ -65,13 +66,19 @@ TEST_P(Findings, KeepEveryRule) {
     EXPECT_EQ(GetParam().check(GetParam().input), "");
 }
 
-// Inputs a fuzzer found, as it found them.
+// Inputs a fuzzer found, as it found them, and inputs that break a rule found otherwise.
 const Finding kFindings[] = {
     // A line feed arrives within the line's last two seconds, and then the port refuses to
     // take its usual limits back: the line reads as lost, its line feed notwithstanding.
     {"LineFeedThenRefusedLimits", fuzz::LineReaderProperties,
      "A\261wKO:\377\000r\377\377\377\377\377\377\000r\377\377\377\377\377"
      "\001\000\000\012\377r\377r\377\377\377L\377r\377r"s},
+    // A file with one bad member read as problems and, beside them, the good members' changes.
+    {"ProblemBesideAGoodSetting", fuzz::SettingsFileProperties, R"({"timeout": 20, "timout": 20})"},
+    // A value nested 400000 deep, within the 1 MiB a settings file may have: telling it in a
+    // problem line wrote it out a level at a time until the stack ran out.
+    {"SettingsValueNestedDeep", fuzz::SettingsFileProperties,
+     "{\"timeout\": " + std::string(400000, '[') + std::string(400000, ']') + "}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Found, Findings, testing::ValuesIn(kFindings),
