@@ -140,6 +140,12 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
     } catch (const Json::parse_error& error) {
         fail(ParseProblem(error));
         return reading;
+    } catch (const Json::out_of_range& error) {
+        // JSON that this reader cannot hold, such as a number beyond any double: 1e400.
+        std::string what = error.what();
+        what.erase(0, what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
+        fail("not readable: " + Printable(what));
+        return reading;
     } catch (const TooDeep&) {
         fail("nested deeper than " + std::to_string(kDeepest) +
              " levels, which no settings file is");

@@ -253,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {"not JSON: at line 1, column 1: syntax error while parsing value - "
                      "unexpected end of input; expected '[', '{', or a literal"}},
+        RefusedFile{"NumberBeyondAnyDouble",
+                    R"({"timeout": 1e400})",
+                    {"not readable: number overflow parsing '1e400'"}},
         // Within the size a settings file may have, and deeper than a problem line can tell.
         RefusedFile{"NestedDeeperThanAnySettingsFile",
                     "{\"timeout\": " + std::string(400000, '[') + std::string(400000, ']') + "}",
