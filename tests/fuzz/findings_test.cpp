@@ -75,6 +75,9 @@ const Finding kFindings[] = {
      "\001\000\000\012\377r\377r\377\377\377L\377r\377r"s},
     // A file with one bad member read as problems and, beside them, the good members' changes.
     {"ProblemBesideAGoodSetting", fuzz::SettingsFileProperties, R"({"timeout": 20, "timout": 20})"},
+    // A number beyond any double stopped the reading with an exception nothing caught.
+    {"SettingsNumberOverflow", fuzz::SettingsFileProperties,
+     "777777777777777777777777777000001e200000000000016650187635493939788{\"tsegmentnee20}"},
     // A value nested 400000 deep, within the 1 MiB a settings file may have: telling it in a
     // problem line wrote it out a level at a time until the stack ran out.
     {"SettingsValueNestedDeep", fuzz::SettingsFileProperties,
