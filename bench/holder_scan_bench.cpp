@@ -205,8 +205,17 @@ int main() {
         "  the kernel's floor per descriptor, in CPU time: %.2f us to list it, "
         "%.2f us to list it and read its link\n",
         listUs, linkUs);
+    // The simulated timer tells its hosts apart by who holds its device, so it looks through
+    // the same descriptors while the program waits for its answers: a real timer does not.
     std::printf(
-        "  target: at most %.0f us per foreign descriptor (CPU): %s\n", kTargetMicrosPerDescriptor,
-        perDescriptorUs(quietCpu, crowdedCpu) <= kTargetMicrosPerDescriptor ? "met" : "NOT met");
+        "  (the wall time includes the simulated timer's own look through the same descriptors\n"
+        "   for the host that opened it; the CPU time is zelvora-cli's alone)\n");
+    const double perDescriptorCpu = perDescriptorUs(quietCpu, crowdedCpu);
+    std::printf("  target: at most %.0f us per foreign descriptor (CPU): %s\n",
+                kTargetMicrosPerDescriptor,
+                perDescriptorCpu <= kTargetMicrosPerDescriptor ? "met"
+                : linkUs > kTargetMicrosPerDescriptor
+                    ? "NOT met: the kernel's own floor on this machine is above it"
+                    : "NOT met");
     return 0;
 }
