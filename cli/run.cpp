@@ -142,13 +142,17 @@ class TimerRun {
         }
     }
 
+    // No reply came where one was due: whether any bytes came tells a silent line from a noisy
+    // one.
+    int NotAnswered(const timerlink::TimerSession& session) {
+        Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
+        return kNoAnswer;
+    }
+
     int Converse(timerlink::TimerSession& session) {
         answered_ = session.Connect();
         if (const int end = Ended(session); end != kDone) return end;
-        if (!answered_) {
-            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
-            return kNoAnswer;
-        }
+        if (!answered_) return NotAnswered(session);
         if (!session.SetupConfirmed())
             Tell(timerlink::Tell(timerlink::Failure::SetupNotConfirmed, port_.c_str()));
 
@@ -169,10 +173,7 @@ class TimerRun {
         if (const int end = Ended(session); end != kDone) return end;
         PrintSettings(out_, report, arguments_.json);
 
-        if (!report.settings.anyReply) {
-            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
-            return kNoAnswer;
-        }
+        if (!report.settings.anyReply) return NotAnswered(session);
         std::string held;
         if (arguments_.command == Command::Set && status == kDone &&
             !TakenBySet(arguments_.changes.front(), report.settings, held)) {
@@ -201,10 +202,7 @@ class TimerRun {
         AppliedReport report{Connected(session), {}, {}, {}, arguments_.dryRun};
         report.timer.settings = session.ReadSettings();
         if (const int end = Ended(session); end != kDone) return end;
-        if (!report.timer.settings.anyReply) {
-            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
-            return kNoAnswer;
-        }
+        if (!report.timer.settings.anyReply) return NotAnswered(session);
         report.after = report.timer.settings;
         bool lanesEchoed = true;
         for (const Change& change : arguments_.changes) {
@@ -228,10 +226,7 @@ class TimerRun {
                 report.notTaken.push_back(change);
         }
         PrintApplied(out_, report, arguments_.json);
-        if (!report.after.anyReply) {
-            Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
-            return kNoAnswer;
-        }
+        if (!report.after.anyReply) return NotAnswered(session);
         for (const Change& change : report.notTaken) {
             if (Holds(change, report.after)) continue;  // a lanes echo, told above
             const std::optional<std::string> held = HeldText(change, report.after);
