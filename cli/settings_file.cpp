@@ -12,6 +12,7 @@
 
 #include "cli/report.h"
 #include "link/timer_settings.h"
+#include "platform/basics/read_up_to.h"
 
 namespace cli {
 namespace {
@@ -180,14 +181,7 @@ SettingsFileReading ReadSettingsFile(const std::string& name) {
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return cannot(errno);
     std::string text;
-    int error = 0;
-    for (char chunk[4096];;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        if (n <= 0 || text.size() > kLargestFile) break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
+    const int error = basics::ReadUpTo(fd, kLargestFile, text);
     if (!standardInput) close(fd);
     if (error != 0) return cannot(error);
     if (text.size() > kLargestFile)

@@ -13,6 +13,7 @@
 #include "platform/afx/store_file.h"
 #include "platform/basics/config_home.h"
 #include "platform/basics/owned_fd.h"
+#include "platform/basics/read_up_to.h"
 
 namespace afx {
 namespace {
@@ -52,20 +53,14 @@ ReadResult ReadStore(const fs::path& file, std::string& text, mode_t& mode, std:
     }
     mode = info.st_mode & 0777;  // permission bits only: set-ID bits never carry over
     text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = std::strerror(errno);
-            return ReadResult::Failed;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > static_cast<size_t>(kMaxStoreSize)) {
-            why = kTooLarge;
-            return ReadResult::Failed;
-        }
+    const int error = basics::ReadUpTo(fd.get(), static_cast<size_t>(kMaxStoreSize), text);
+    if (error != 0) {
+        why = std::strerror(error);
+        return ReadResult::Failed;
+    }
+    if (text.size() > static_cast<size_t>(kMaxStoreSize)) {
+        why = kTooLarge;
+        return ReadResult::Failed;
     }
     return ReadResult::Ok;
 }
