@@ -33,6 +33,10 @@ bool WaitUntil(int fd, short events, Clock::time_point deadline) {
 
 }  // namespace
 
+bool PtyPair::AwaitArrived(std::chrono::milliseconds limit) const {
+    return WaitUntil(slave_, POLLIN, Clock::now() + limit);
+}
+
 PtyPair::PtyPair() {
     const basics::PseudoTerminal line = basics::OpenRawPseudoTerminal();
     master_ = line.master;

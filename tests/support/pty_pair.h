@@ -44,6 +44,10 @@ class PtyPair {
     // Reads from the master end until count bytes arrived or limit passed, and returns them.
     std::string Receive(std::size_t count, std::chrono::milliseconds limit);
 
+    // Waits until bytes sent have reached the port's end, which the kernel hands over a moment
+    // after Send; false if none had within limit.
+    bool AwaitArrived(std::chrono::milliseconds limit) const;
+
     // Closes the master end, as a device unplugged; the slave reports a hang-up.
     void CloseMaster();
 

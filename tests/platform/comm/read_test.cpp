@@ -1,7 +1,6 @@
 // Reads on a real pseudo-terminal: time-outs, early bytes, byte transparency, signals,
 // and a far end that goes away.
 
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -139,8 +138,7 @@ TEST_F(CommTest, ImmediateModeTakesOnlyWhatIsAlreadyThere) {
     line.Send("xy");
     // The pty hands the bytes over a moment after Send, both at once: wait until they are
     // there, as the kernel tells through the test's own descriptor of the line.
-    pollfd arrived{line.SlaveFd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&arrived, 1, 10'000), 1);
+    ASSERT_TRUE(line.AwaitArrived(10s));
     EXPECT_EQ(Read(port.get(), 3).bytes, "xy");
 }
 

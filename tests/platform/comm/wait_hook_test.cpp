@@ -192,8 +192,7 @@ TEST_F(WaitHookTest, RunsThroughATrickleOfBytes) {
                                        sentFor = reads;
                                        line.Send("b");
                                        if (reads % 5 == 0) {
-                                           pollfd arrived{line.SlaveFd(), POLLIN, 0};
-                                           EXPECT_EQ(::poll(&arrived, 1, 10'000), 1);
+                                           EXPECT_TRUE(line.AwaitArrived(10s));
                                            bell.Ring();
                                        }
                                    }

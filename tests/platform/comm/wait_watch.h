@@ -15,13 +15,6 @@ namespace comm_test {
 // A number that only grows, which another thread can wait on. Once ended, waits give up.
 class Progress {
   public:
-    void Reach(int value) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (value > value_) value_ = value;
-        }
-        changed_.notify_all();
-    }
     void Add() {
         const std::lock_guard lock(mutex_);
         ++value_;
