@@ -571,37 +571,62 @@ TEST(CliWithoutTimer, HelpAndVersionGoToStdout) {
     EXPECT_EQ(version.out, "zelvora-cli " ZELVORA_VERSION "\n");
 }
 
-// A separate simulator whose line drops, as an unplugged adapter's does.
-TEST(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
-    test_support::ScopedConfigHome home;
-    home.MaskSerialConsolePorts();
-    home.Unmap("COM9");
-    const fs::path transcript = home.Path() / "transcript.txt";
+// A separate zelvora-sim published as COM9, its transcript in the test's own home.
+class CliAgainstSimProcess : public testing::Test {
+  protected:
+    CliAgainstSimProcess() {
+        home_.MaskSerialConsolePorts();
+        home_.Unmap("COM9");
+    }
+
+    // Starts it with `options` and a transcript; returns the device it serves.
+    std::string StartSim(std::vector<std::string> options) {
+        options.insert(options.end(), {"--transcript", TranscriptFile()});
+        sim_ = std::make_unique<sim_test::SimProcess>(options);
+        return sim_->ReadyLine().substr(sim_->ReadyLine().find(' ') + 1);
+    }
+
+    // What the timer's transcript holds, once it has ended: the bytes it took in, and how
+    // many it sent.
+    struct Conversation {
+        std::string heard;
+        size_t sent = 0;
+    };
+    Conversation Transcribed() const {
+        Conversation conversation;
+        for (const sim::TranscriptEntry& entry : sim::ReadTranscript(TranscriptFile())) {
+            if (entry.direction == sim::Transcript::Direction::In) {
+                conversation.heard += entry.byte;
+            } else {
+                ++conversation.sent;
+            }
+        }
+        return conversation;
+    }
+
+    std::string TranscriptFile() const { return (home_.Path() / "transcript.txt").string(); }
+
+    test_support::ScopedConfigHome home_;
+    std::unique_ptr<sim_test::SimProcess> sim_;
+};
+
+// A line that drops, as an unplugged adapter's does.
+TEST_F(CliAgainstSimProcess, ALostLineIsExitSevenAndNothingFollowsTheLoss) {
     // "V", "yub" and "T?" are answered; "F?" drops the line, and nothing may follow it.
-    sim_test::SimProcess sim({"--fast", "--close-after", "3", "--transcript", transcript.string()});
-    const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
+    const std::string device = StartSim({"--fast", "--close-after", "3"});
     const CliResult result = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(result.status, 7);
     EXPECT_EQ(FirstLine(result.err),
               "zelvora-cli: The connection to COM9 (" + device + ") was lost.");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(sim.Stop(SIGTERM), 0);
-
-    std::string heard;
-    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(transcript.string()))
-        if (entry.direction == sim::Transcript::Direction::In) heard += entry.byte;
-    EXPECT_EQ(heard, kConnect + "T?F?");
+    EXPECT_EQ(sim_->Stop(SIGTERM), 0);
+    EXPECT_EQ(Transcribed().heard, kConnect + "T?F?");
 }
 
 // A timer heard at another speed: bytes come, but never a line. The cause says so, rather than
 // that nothing answered; each probe waits out its 2 s after the noise, as a real line would.
-TEST(CliAgainstSimProcess, BytesWithoutAReplyAreToldAsANoisyLine) {
-    test_support::ScopedConfigHome home;
-    home.MaskSerialConsolePorts();
-    home.Unmap("COM9");
-    const fs::path transcript = home.Path() / "transcript.txt";
-    sim_test::SimProcess sim({"--noise", "24", "--transcript", transcript.string()});
-    const std::string device = sim.ReadyLine().substr(sim.ReadyLine().find(' ') + 1);
+TEST_F(CliAgainstSimProcess, BytesWithoutAReplyAreToldAsANoisyLine) {
+    const std::string device = StartSim({"--noise", "24"});
     const CliResult result = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(result.status, 6);
     EXPECT_EQ(result.err,
@@ -611,19 +636,10 @@ TEST(CliAgainstSimProcess, BytesWithoutAReplyAreToldAsANoisyLine) {
                   ") opened and bytes came, but no reply a timer would send. Check that the "
                   "timer runs at 9600 baud and that no other device is on the port.\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(sim.Stop(SIGTERM), 0);
-
-    std::string heard;
-    size_t sent = 0;
-    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(transcript.string())) {
-        if (entry.direction == sim::Transcript::Direction::In) {
-            heard += entry.byte;
-        } else {
-            ++sent;
-        }
-    }
-    EXPECT_EQ(heard, "VX");
-    EXPECT_EQ(sent, 48u);  // the noise did reach the line, both times
+    EXPECT_EQ(sim_->Stop(SIGTERM), 0);
+    const Conversation conversation = Transcribed();
+    EXPECT_EQ(conversation.heard, "VX");
+    EXPECT_EQ(conversation.sent, 48u);  // the noise did reach the line, both times
 }
 
 }  // namespace
