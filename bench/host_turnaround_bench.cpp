@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
@@ -36,9 +37,8 @@ int main() {
         options.transcriptFile = transcript;
         sim::PtyTimer timer(options);
         timer.MapAs("COM9");
-        HANDLE port = INVALID_HANDLE_VALUE;
-        if (timerlink::OpenPort("COM9", port) != timerlink::OpenResult::Opened ||
-            !timerlink::ConfigurePort(port)) {
+        const HANDLE port = timerlink::OpenPort("COM9").handle;
+        if (port == INVALID_HANDLE_VALUE || !timerlink::ConfigurePort(port)) {
             std::fprintf(stderr, "cannot open the simulated timer\n");
             return 1;
         }

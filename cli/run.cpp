@@ -101,58 +101,57 @@ class TimerRun {
         : arguments_(arguments), port_(std::move(port)), out_(out), err_(err), stop_(stop) {}
 
     int Carry() {
-        HANDLE handle = INVALID_HANDLE_VALUE;
-        int systemError = 0;
-        const timerlink::OpenResult result =
-            timerlink::OpenPort(port_.c_str(), handle, &systemError);
-        if (result != timerlink::OpenResult::Opened) {
-            const timerlink::Failure failure = timerlink::OpenFailure(result);
-            Tell(timerlink::Tell(failure, port_.c_str(), {}, systemError));
-            return StatusOf(failure);
-        }
-        // Named now: a line that is lost later may take its device with it.
+        timerlink::SessionOpening opening = timerlink::TimerSession::Open(port_.c_str(), stop_);
+        if (!opening.session) return Failed(opening.failed);
         description_ = timerlink::DescribePortName(port_);
-        linePort_ = timerlink::PortWithDevice(port_.c_str());
-        // Whatever refuses line settings is no serial port: not one byte is written to it.
-        if (!timerlink::ConfigurePort(handle)) {
-            CloseHandle(handle);
-            Tell(timerlink::Tell(timerlink::Failure::NotSerial, port_.c_str()));
-            return kNoAnswer;
-        }
-        timerlink::TimerSession session(handle, stop_);
-        const int status = Converse(session);
-        // A timer that answered neither probe already had "X" last, as the window leaves it.
-        if (answered_ || session.Stopped()) session.Release();
-        CloseHandle(handle);
-        return status;
+        // The session's end lets the timer go and closes the port.
+        return Converse(*opening.session);
     }
 
   private:
+    // The one table from what failed to the exit status that tells it.
     static int StatusOf(timerlink::Failure failure) {
+        using timerlink::Failure;
         switch (failure) {
-            case timerlink::Failure::PortBusy:
+            case Failure::PortBusy:
                 return kPortBusy;
-            case timerlink::Failure::PermissionDenied:
+            case Failure::PermissionDenied:
                 return kPermissionDenied;
-            case timerlink::Failure::NoSuchPort:
-            case timerlink::Failure::CannotOpen:
+            case Failure::NoSuchPort:
+            case Failure::CannotOpen:
                 return kNoSuchPort;
-            default:
+            case Failure::NotSerial:
+            case Failure::NoAnswer:
+            case Failure::NoReplyLine:
+            case Failure::SetupNotConfirmed:
                 return kNoAnswer;
+            case Failure::LanesNotSet:
+                return kNotTaken;
+            case Failure::LineLost:
+                break;
         }
+        return kLineLost;
+    }
+
+    // Tells the failure and gives its exit status.
+    int Failed(const timerlink::FailureCase& failed) {
+        Tell(timerlink::Tell(failed, port_.c_str()));
+        return StatusOf(failed.failure);
+    }
+    int Failed(timerlink::Failure failure) {
+        return Failed(timerlink::FailureCase{failure, 0, {}});
     }
 
     // No reply came where one was due: whether any bytes came tells a silent line from a noisy
     // one.
     int NotAnswered(const timerlink::TimerSession& session) {
-        Tell(timerlink::Tell(timerlink::Unanswered(session.StrayBytes()), port_.c_str()));
-        return kNoAnswer;
+        return Failed(timerlink::Unanswered(session.StrayBytes()));
     }
 
     int Converse(timerlink::TimerSession& session) {
-        answered_ = session.Connect();
+        const bool answered = session.Connect();
         if (const int end = Ended(session); end != kDone) return end;
-        if (!answered_) return NotAnswered(session);
+        if (!answered) return NotAnswered(session);
         if (!session.SetupConfirmed())
             Tell(timerlink::Tell(timerlink::Failure::SetupNotConfirmed, port_.c_str()));
 
@@ -162,10 +161,7 @@ class TimerRun {
         if (arguments_.command == Command::Set) {
             const bool echoed = Carry(session, arguments_.changes.front());
             if (const int end = Ended(session); end != kDone) return end;
-            if (!echoed) {
-                Tell(timerlink::Tell(timerlink::Failure::LanesNotSet, port_.c_str()));
-                status = kNotTaken;
-            }
+            if (!echoed) status = Failed(timerlink::Failure::LanesNotSet);
         }
 
         TimerReport report = Connected(session);
@@ -263,8 +259,8 @@ class TimerRun {
     // Whether the conversation has to end here: the line was lost, or the run was stopped.
     int Ended(const timerlink::TimerSession& session) {
         if (session.Lost()) {
-            Tell(timerlink::TellLineLost(linePort_));
-            return kLineLost;
+            Tell(timerlink::Tell(timerlink::Failure::LineLost, session.LinePort()));
+            return StatusOf(timerlink::Failure::LineLost);
         }
         return session.Stopped() ? kStopped : kDone;
     }
@@ -272,11 +268,9 @@ class TimerRun {
     const Arguments& arguments_;
     std::string port_;
     timerlink::PortDescription description_;
-    CString linePort_;  // the port as messages name it, its device included
     std::ostream& out_;
     std::ostream& err_;
     const std::function<bool()>& stop_;
-    bool answered_ = false;
 };
 
 }  // namespace

@@ -15,27 +15,12 @@ Failure Unanswered(bool strayBytes) {
     return strayBytes ? Failure::NoReplyLine : Failure::NoAnswer;
 }
 
-Failure OpenFailure(OpenResult result) {
-    switch (result) {
-        case OpenResult::Busy:
-            return Failure::PortBusy;
-        case OpenResult::Denied:
-            return Failure::PermissionDenied;
-        case OpenResult::Failed:
-            return Failure::CannotOpen;
-        case OpenResult::Absent:
-        case OpenResult::Opened:
-            break;
-    }
-    return Failure::NoSuchPort;
-}
-
-FailureText Tell(Failure failure, const CString& portName, const SystemView& view,
-                 int systemError) {
+FailureText Tell(const FailureCase& failed, const CString& portName, const SystemView& view) {
     const CString notResponding = CString("Timer not responding on ") + portName;
-    switch (failure) {
+    switch (failed.failure) {
         case Failure::PortBusy:
-            return {CString("Port is already in use by another process"), HolderLine(portName)};
+            return {CString("Port is already in use by another process"),
+                    HolderLine(failed.holder)};
         case Failure::PermissionDenied: {
             // On Linux a refused open is a matter of the device's owner, group and bits.
             CString firstLine;
@@ -47,7 +32,7 @@ FailureText Tell(Failure failure, const CString& portName, const SystemView& vie
         case Failure::CannotOpen:
             // The system's own words: none of the causes looked for explains it.
             return {CString("Could not open ") + PortWithDevice(portName) + ": " +
-                        std::strerror(systemError),
+                        std::strerror(failed.systemError),
                     CString()};
         case Failure::NotSerial:
             // Whatever refuses line settings is no serial line; nothing more is known of it.
@@ -59,13 +44,15 @@ FailureText Tell(Failure failure, const CString& portName, const SystemView& vie
         case Failure::SetupNotConfirmed:
             return {CString("Could not put timer into setup mode!"), CString()};
         case Failure::LanesNotSet:
+            return {CString("Error setting lanes!"), CString()};
+        case Failure::LineLost:
             break;
     }
-    return {CString("Error setting lanes!"), CString()};
+    return {CString("The connection to ") + portName + " was lost.", CString()};
 }
 
-FailureText TellLineLost(const CString& port) {
-    return {CString("The connection to ") + port + " was lost.", CString()};
+FailureText Tell(Failure failure, const CString& portName, const SystemView& view) {
+    return Tell(FailureCase{failure, 0, std::nullopt}, portName, view);
 }
 
 }  // namespace timerlink

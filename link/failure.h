@@ -3,9 +3,11 @@
 // as the first line, and under it the line that says why or who, when that can be seen. The
 // window shows the lines in its message box, zelvora-cli writes them to stderr.
 
+#include <optional>
+
 #include "link/cause_finder.h"
-#include "link/serial_line.h"
 #include "platform/afx/cstring.h"
+#include "platform/comm/device_holders.h"
 
 namespace timerlink {
 
@@ -19,6 +21,15 @@ enum class Failure {
     NoReplyLine,        // a serial line, and bytes came, but they made no reply
     SetupNotConfirmed,  // the timer answered, but did not confirm setup mode
     LanesNotSet,        // the lanes setter was not echoed
+    LineLost,           // the kernel reported the line gone while connected
+};
+
+// A failure with what was seen when it happened, so that telling it asks the system nothing
+// a second time.
+struct FailureCase {
+    Failure failure = Failure::NoSuchPort;
+    int systemError = 0;                       // the kernel's errno behind a CannotOpen
+    std::optional<comm::DeviceHolder> holder;  // who holds a busy port, as the open saw it
 };
 
 struct FailureText {
@@ -29,17 +40,12 @@ struct FailureText {
     CString Lines(const char* lineEnd) const;
 };
 
-// `systemError` is the system's errno behind a CannotOpen.
-FailureText Tell(Failure failure, const CString& portName, const SystemView& view = {},
-                 int systemError = 0);
+// `portName` as the user gave it; for LineLost, the port as PortWithDevice named it at the
+// connect, since a lost line may have taken its device along.
+FailureText Tell(const FailureCase& failed, const CString& portName, const SystemView& view = {});
+FailureText Tell(Failure failure, const CString& portName, const SystemView& view = {});
 
 // A serial line where no timer answered: whether any bytes came tells which failure it is.
 Failure Unanswered(bool strayBytes);
-
-// The failure behind an open that did not succeed.
-Failure OpenFailure(OpenResult result);
-
-// The line went away while connected; `port` as PortWithDevice named it at the connect.
-FailureText TellLineLost(const CString& port);
 
 }  // namespace timerlink

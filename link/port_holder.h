@@ -1,12 +1,14 @@
 #pragma once
-// Who holds a busy port, so that the user knows which program to close.
+// The line under "Port is already in use by another process" that names who holds the port.
+
+#include <optional>
 
 #include "platform/afx/cstring.h"
+#include "platform/comm/device_holders.h"
 
 namespace timerlink {
 
-// "Held by NAME (process PID)." for the process that holds the port, found from its lock file
-// or its open descriptor; empty when no holder can be seen (another user's program).
-CString HolderLine(const CString& portName);
+// "Held by NAME (process PID)."; empty when no holder was seen.
+CString HolderLine(const std::optional<comm::DeviceHolder>& holder);
 
 }  // namespace timerlink

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "link/line_trace_record.h"
-#include "platform/comm/device_holders.h"
-#include "platform/comm/last_error.h"
 #include "platform/comm/port_map.h"
 
 namespace timerlink {
@@ -12,57 +10,6 @@ namespace timerlink {
 namespace {
 
 constexpr DWORD kMaxDevicePath = 4096 + 2;  // a path and the two NULs that end the list
-
-HANDLE OpenDevice(const CString& portName) {
-    const CString devicePath = CString("\\\\.\\") + portName;
-    return CreateFileA(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-}
-
-const char* TraceFailure(OpenResult result) {
-    switch (result) {
-        case OpenResult::Opened:
-            break;
-        case OpenResult::Busy:
-            return "busy";
-        case OpenResult::Absent:
-            return "absent";
-        case OpenResult::Denied:
-            return "permission denied";
-        case OpenResult::Failed:
-            return "could not open";
-    }
-    return "";
-}
-
-void TraceOpen(const CString& portName, OpenResult result) {
-    if (!trace::Active()) return;
-    const auto device = comm::ResolvePortName(std::string(portName.Text()));
-    trace::RecordOpen(portName.Text(), device ? *device : "no device", TraceFailure(result));
-}
-
-bool HolderInSight(const CString& portName) {
-    std::string name(portName.Text());
-    if (name.starts_with(R"(\\.\)")) name.erase(0, 4);
-    return comm::FindPortHolder(name).has_value();
-}
-
-OpenResult ClassifyOpen(HANDLE handle) {
-    if (handle != INVALID_HANDLE_VALUE) return OpenResult::Opened;
-    switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED:
-            return OpenResult::Denied;
-        case ERROR_GEN_FAILURE:
-        case ERROR_SHARING_VIOLATION:
-            return OpenResult::Busy;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_INVALID_PARAMETER:
-            return OpenResult::Absent;
-        default:
-            // Only a failure the kernel explained in its own words is told as such.
-            return comm::LastSystemError() != 0 ? OpenResult::Failed : OpenResult::Absent;
-    }
-}
 
 }  // namespace
 
@@ -85,22 +32,6 @@ std::vector<CString> DiscoverPorts() {
             ports.emplace_back(own.c_str());
     }
     return ports;
-}
-
-OpenResult OpenPort(const CString& portName, HANDLE& handle, int* systemError) {
-    handle = OpenDevice(portName);
-    OpenResult result = ClassifyOpen(handle);
-    // Of two runs that start together, the one turned away can find the other gone already,
-    // a short run on a quick timer: with no holder left to name, it takes the port after the
-    // other instead of being refused for nobody. Once: a holder it cannot see stays a holder.
-    if (result == OpenResult::Busy && !HolderInSight(portName)) {
-        handle = OpenDevice(portName);
-        result = ClassifyOpen(handle);
-    }
-    if (systemError != nullptr)
-        *systemError = result == OpenResult::Failed ? comm::LastSystemError() : 0;
-    TraceOpen(portName, result);
-    return result;
 }
 
 bool ConfigurePort(HANDLE port) {

@@ -1,6 +1,7 @@
 #pragma once
-// The byte-level link to the timer: finding ports, opening and configuring one, writing a
-// command and reading one reply line. Knows nothing of what the commands mean.
+// The byte-level link to the timer: finding ports, configuring an open one, writing a
+// command and reading one reply line (port_opening.h opens one). Knows nothing of what the commands
+// mean.
 
 #include <vector>
 
@@ -14,13 +15,6 @@ namespace timerlink {
 // included, in probe order, then the user's own names from the port map (not COM names) that
 // lead to a port that exists. Opens nothing.
 std::vector<CString> DiscoverPorts();
-
-// Failed: none of the others explains it; the system's errno then tells what happened.
-enum class OpenResult { Opened, Busy, Absent, Denied, Failed };
-
-// Opens "\\.\<name>" exclusively. Denied: the port exists but this user may not open it.
-// `systemError`, when given, receives the errno behind a failure (0 when there is none).
-OpenResult OpenPort(const CString& portName, HANDLE& handle, int* systemError = nullptr);
 
 // 9600 baud, 8N1, DTR raised, no flow control, one-byte reads with a 2 s limit.
 // Returns false when the handle is not a serial port.

@@ -104,10 +104,13 @@ ModeReading ReadModeReply(Mode mode, const CString& reply) {
     return {std::nullopt, CString(texts.error)};
 }
 
-void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text) {
-    ModeReading reading = ReadModeReply(mode, reply);
+void ApplyMode(const ModeReading& reading, BOOL& flag, CString& text) {
     if (reading.flag) flag = *reading.flag;
     text = reading.text;
+}
+
+void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text) {
+    ApplyMode(ReadModeReply(mode, reply), flag, text);
 }
 
 CString LanesCommand(const LaneValues& lanes) {

@@ -49,7 +49,9 @@ struct ModeReading {
     CString text;
 };
 ModeReading ReadModeReply(Mode mode, const CString& reply);
-// Applies a reading to the window's fields: an unrecognised reply keeps the flag.
+// Applies a reading to the window's fields: an unrecognised reply keeps the flag, so that a
+// later change question still offers the switch from the state last read.
+void ApplyMode(const ModeReading& reading, BOOL& flag, CString& text);
 void ApplyModeReply(Mode mode, const CString& reply, BOOL& flag, CString& text);
 
 // Lanes, lane 1 first. The wire carries them lane 6 first: "L00" + lanes 6..1.

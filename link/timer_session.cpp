@@ -2,13 +2,43 @@
 
 #include <utility>
 
+#include "link/cause_finder.h"
+#include "link/port_opening.h"
+
 namespace timerlink {
 
-TimerSession::TimerSession(HANDLE port, std::function<bool()> stop, std::function<void()> lost)
+SessionOpening TimerSession::Open(const CString& portName, std::function<bool()> stop,
+                                  std::function<void()> lost) {
+    SessionOpening opening;
+    const PortOpening port = OpenPort(portName);
+    if (!port.Opened()) {
+        opening.failed = port.failed;
+        return opening;
+    }
+    // Whatever refuses line settings is no serial port: not one byte is written to it.
+    if (!ConfigurePort(port.handle)) {
+        CloseHandle(port.handle);
+        opening.failed.failure = Failure::NotSerial;
+        return opening;
+    }
+    // Named now: a line that is lost later may take its device with it.
+    opening.session = std::make_unique<TimerSession>(port.handle, PortWithDevice(portName),
+                                                     std::move(stop), std::move(lost));
+    return opening;
+}
+
+TimerSession::TimerSession(HANDLE port, CString linePort, std::function<bool()> stop,
+                           std::function<void()> lost)
     : port_(port),
+      linePort_(std::move(linePort)),
       stop_(std::move(stop)),
       lostNotice_(std::move(lost)),
       lost_(port == INVALID_HANDLE_VALUE) {}
+
+TimerSession::~TimerSession() {
+    Release();
+    if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
+}
 
 bool TimerSession::MayGoOn() {
     if (!Ended() && stop_ && stop_()) stopped_ = true;
@@ -17,11 +47,17 @@ bool TimerSession::MayGoOn() {
 
 ReplyLine TimerSession::Noted(ReplyLine reply) {
     strayBytes_ = strayBytes_ || reply.strayBytes;
-    if (reply.end == LineEnd::Lost && !lost_) {
-        lost_ = true;
-        if (lostNotice_) lostNotice_();
-    }
+    if (reply.end == LineEnd::Lost) LineGone();
     return reply;
+}
+
+void TimerSession::LineGone() {
+    if (lost_) return;
+    lost_ = true;
+    // Nothing more goes into a dead line; closing it now lets the device go at once.
+    CloseHandle(port_);
+    port_ = INVALID_HANDLE_VALUE;
+    if (lostNotice_) lostNotice_();
 }
 
 ReplyLine TimerSession::Send(const CString& command) {
@@ -37,6 +73,7 @@ ReplyLine TimerSession::Read() {
 CString TimerSession::Probe() {
     CString version = Send(kVersionProbe).text;
     if (version.IsEmpty()) version = Send(kLeaveSetup).text;
+    unanswered_ = version.IsEmpty();
     return version;
 }
 
@@ -89,14 +126,22 @@ void TimerSession::SetMode(Mode mode, BOOL flag) {
     Send(ModeSetCommand(mode, flag));
 }
 
+void TimerSession::ChangeMode(Mode mode, BOOL currentFlag) {
+    Send(ModeChangeCommand(mode, currentFlag));
+}
+
 bool TimerSession::SetLanes(const LaneValues& lanes) {
     const CString command = LanesCommand(lanes);
     return Send(command).text == command;
 }
 
 void TimerSession::Release() {
+    if (released_ || lost_) return;
+    released_ = true;
+    // Unanswered probes ended with "X" already; a stop during them may have cut the "X" off.
+    if (unanswered_ && !stopped_) return;
     // The reply to "X" is not awaited; the line is closed right after.
-    if (!lost_) WriteCommand(port_, kLeaveSetup);
+    WriteCommand(port_, kLeaveSetup);
 }
 
 }  // namespace timerlink

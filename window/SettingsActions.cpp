@@ -40,17 +40,17 @@ const char* ModeQuestion(Mode mode, BOOL currentFlag) {
 
 void CTimerConfigDlg::OnSetTimeout() {
     // A value the user was just told is invalid never goes to the timer.
-    if (!UpdateData(TRUE)) return;
-    timerlink::TimerSession session = Session(m_hPort);
-    const std::optional<int> nHeld = session.SetTimeout(m_nRaceTimeout);
-    if (session.Ended()) return;  // the line is gone, or the program ends: the field stays
+    if (!UpdateData(TRUE) || !m_pSession) return;
+    const std::optional<int> nHeld = m_pSession->SetTimeout(m_nRaceTimeout);
+    if (m_pSession->Ended()) return;  // the line is gone, or the program ends: the field stays
     m_nRaceTimeout = nHeld.value_or(0);
     UpdateData(FALSE);
 }
 
 void CTimerConfigDlg::ChangeMode(Mode mode, BOOL currentFlag) {
-    if (AfxMessageBox(ModeQuestion(mode, currentFlag), MB_ICONQUESTION | MB_YESNO) == IDYES)
-        Session(m_hPort).SetMode(mode, currentFlag == 1 ? 0 : 1);
+    if (AfxMessageBox(ModeQuestion(mode, currentFlag), MB_ICONQUESTION | MB_YESNO) == IDYES &&
+        m_pSession)
+        m_pSession->ChangeMode(mode, currentFlag);
     // Whatever the answer, show what the timer now holds.
     RefreshSettings();
 }
@@ -75,13 +75,12 @@ void CTimerConfigDlg::OnSetActiveLanes() {
         return;
     }
     // The ticks are read with the rest of the window; if any field is invalid, nothing is sent.
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE) || !m_pSession) return;
 
     timerlink::LaneValues lanes{};
     const timerlink::LaneFields fields = LaneFields();
     for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
-    timerlink::TimerSession session = Session(m_hPort);
     // A lost line has been reported already; no echo was to be had.
-    if (!session.SetLanes(lanes) && !session.Ended())
+    if (!m_pSession->SetLanes(lanes) && !m_pSession->Ended())
         Warn(timerlink::Tell(timerlink::Failure::LanesNotSet, CString()));
 }

@@ -1,5 +1,5 @@
-// The main window: opening, data exchange, enabling rule, the minimized icon, and the
-// serial transport on the window's port.
+// The main window: opening, data exchange, enabling rule, the minimized icon and the port
+// list.
 
 #include "window/TimerConfigDlg.h"
 
@@ -86,7 +86,7 @@ timerlink::LaneFields CTimerConfigDlg::LaneFields() {
 }
 
 void CTimerConfigDlg::UpdateControlStates() {
-    const BOOL connected = m_hPort != INVALID_HANDLE_VALUE;
+    const BOOL connected = IsConnected();
     m_btnConnect.EnableWindow(!connected);
     m_btnDisconnect.EnableWindow(connected);
     m_btnSetTimeout.EnableWindow(connected);
@@ -98,13 +98,13 @@ void CTimerConfigDlg::UpdateControlStates() {
     GetDlgItem(IDC_CHANGE_GATE_MODE)->EnableWindow(connected);
     // A connected window watches its line while it waits for the user, so that an adapter
     // pulled meanwhile is told at once rather than at the next click.
-    WatchForHangUp(m_hPort);
+    WatchForHangUp(connected ? m_pSession->Port() : INVALID_HANDLE_VALUE);
 }
 
 // The line hung up while the window waited for the user: told as a loss met during an
 // exchange is, and nothing more is written to it.
 void CTimerConfigDlg::OnHangUp() {
-    if (m_hPort != INVALID_HANDLE_VALUE) EndLostConnection();
+    if (IsConnected()) m_pSession->LineGone();
 }
 
 void CTimerConfigDlg::OnPaint() {
@@ -146,12 +146,4 @@ void CTimerConfigDlg::OnEditChangePort() {
     CString strPort;
     m_cboPort.GetWindowText(strPort);
     m_cboPort.SetDescription(timerlink::DescribePort(strPort));
-}
-
-CString CTimerConfigDlg::ReadLine(HANDLE hPort) {
-    return Session(hPort).ReadLine();
-}
-
-CString CTimerConfigDlg::SendCommand(CString strCommand) {
-    return Session(m_hPort).Send(strCommand).text;
 }

@@ -2,6 +2,8 @@
 // The main window: the port box, the timer's version, and every setting of the timer with
 // the button that changes it.
 
+#include <memory>
+
 #include "link/cause_finder.h"
 #include "link/failure.h"
 #include "link/timer_commands.h"
@@ -20,7 +22,9 @@ class CTimerConfigDlg : public CDialog {
     BOOL m_bSegmentMode = 0;
     BOOL m_bFinishMode = 0;
     BOOL m_bGateMode = 0;
-    HANDLE m_hPort = INVALID_HANDLE_VALUE;
+    // The conversation with the connected timer, which owns the open port; none while
+    // disconnected. Kept after a lost line until the next Connect, lost and portless.
+    std::unique_ptr<timerlink::TimerSession> m_pSession;
     CString m_strPortName;
     CButton m_btnFinishMode;
     CButton m_btnSegmentMode;
@@ -46,12 +50,10 @@ class CTimerConfigDlg : public CDialog {
     // Where the causes of a failed connection are looked for (tests point it at fake trees).
     timerlink::SystemView m_systemView;
 
-    // Serial transport on the window's port.
     void FillPortList();
-    CString ReadLine(HANDLE hPort);
-    CString SendCommand(CString strCommand);
 
     // Connection.
+    bool IsConnected() const;
     void RefreshSettings();
     void UpdateControlStates();
 
@@ -82,16 +84,10 @@ class CTimerConfigDlg : public CDialog {
 
   private:
     timerlink::LaneFields LaneFields();
-    // The conversation on a port: stopped by a request to end, and ended with a warning when
-    // the line on the window's port is lost.
-    timerlink::TimerSession Session(HANDLE hPort);
-    static void ApplyMode(const timerlink::ModeReading& reading, BOOL& bFlag, CString& strText);
     void ChangeMode(timerlink::Mode mode, BOOL currentFlag);
-    void ReleasePort();
-    // The kernel reported the line gone: close it without a word into it, and say so.
+    // The kernel reported the line gone, and the session closed it without a word into it:
+    // say so.
     void EndLostConnection();
     // A failure's warning box: its first line, and the cause's line under it when one is known.
     static void Warn(const timerlink::FailureText& text);
-
-    CString m_strLinePort;  // the connected port as messages name it, its device included
 };

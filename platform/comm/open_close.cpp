@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "platform/comm/errno_map.h"
 #include "platform/comm/last_error.h"
 #include "platform/comm/port_map.h"
+#include "platform/comm/port_opening.h"
 #include "platform/comm/serial_port.h"
 
 namespace comm {
@@ -27,21 +29,32 @@ namespace {
 
 constexpr std::string_view kDevicePrefix = R"(\\.\)";
 
-HANDLE FailOpen(DWORD code) {
-    SetLastError(code);
-    return INVALID_HANDLE_VALUE;
+PortOpening Refused(DWORD code, int system_error = 0) {
+    PortOpening opening;
+    opening.error = code;
+    opening.systemError = system_error;
+    return opening;
 }
 
 // A failure the kernel reported: its errno goes with the code, for the user to read.
-HANDLE FailOpenWithErrno(int err) {
-    SetLastError(ErrorFromOpenErrno(err));
-    SetLastSystemError(err);
-    return INVALID_HANDLE_VALUE;
+PortOpening RefusedWithErrno(int err) {
+    return Refused(ErrorFromOpenErrno(err), err);
 }
 
-HANDLE FailOpenAndClose(int fd, DWORD code) {
+PortOpening RefusedAndClosed(int fd, DWORD code) {
     ::close(fd);
-    return FailOpen(code);
+    return Refused(code);
+}
+
+// Who to name for a port found busy: a lock file's process, else a holder seen before the open.
+std::optional<DeviceHolder> NamedHolder(const std::string& device,
+                                        const std::vector<DeviceHolder>& seen,
+                                        const SystemRoots& roots) {
+    std::error_code ec;
+    const std::filesystem::path node = std::filesystem::canonical(device, ec);
+    if (auto holder = LockFileHolder(ec ? device : node.string(), roots)) return holder;
+    if (seen.empty()) return std::nullopt;
+    return seen.front();
 }
 
 // The kernel drops a serial port's exclusive mark (TIOCEXCL) with the port's last close, so a
@@ -85,60 +98,57 @@ void LetOutputLeave(int fd) {
 }  // namespace
 }  // namespace comm
 
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMode,
-                   LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
-                   DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/) {
-    using namespace comm;
-    // A device is only ever opened, never created; every open is for reading and writing.
-    if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING) {
-        return FailOpen(ERROR_INVALID_PARAMETER);
-    }
-    std::string_view name = lpFileName;
+comm::PortOpening comm::OpenPortDevice(std::string_view name, DWORD dwShareMode) {
     if (name.starts_with(kDevicePrefix)) {
         name.remove_prefix(kDevicePrefix.size());
     }
     const auto device = ResolvePortName(std::string(name));
     if (!device) {
-        return FailOpen(ERROR_FILE_NOT_FOUND);
+        return Refused(ERROR_FILE_NOT_FOUND);
     }
     // Checked before opening so that nothing else (a FIFO, a file) is ever opened.
     struct stat info {};
     if (::stat(device->c_str(), &info) != 0) {
-        return FailOpenWithErrno(errno);
+        return RefusedWithErrno(errno);
     }
     const SystemRoots& roots = CurrentSystemRoots();
     // The user's own terminal and the kernel's console are nobody's timer: they are refused
     // before they are even opened.
     if (!S_ISCHR(info.st_mode) || IsSystemConsole(info.st_rdev, roots) ||
         IsOwnTerminal(*device, NodeOf(info), roots)) {
-        return FailOpen(ERROR_FILE_NOT_FOUND);
+        return Refused(ERROR_FILE_NOT_FOUND);
     }
-    // Who else holds the device is looked at before it is opened. Two runs that start together
-    // then never refuse each other: a run is turned away by what it saw only when the other
-    // opened first, so the other saw nothing of it, and of two that both open, the lock
-    // takes one.
+    // Who else holds the device is looked at before it is opened, and only then. Two runs that
+    // start together then never refuse each other: a run is turned away by what it saw only
+    // when the other opened first, so the other saw nothing of it, and of two that both open,
+    // the lock takes one.
     const DeviceNode named = NodeOf(info);
-    const bool othersHoldIt = dwShareMode == 0 && !OtherHolders(named, roots).empty();
+    const std::vector<DeviceHolder> others =
+        dwShareMode == 0 ? OtherHolders(named, roots) : std::vector<DeviceHolder>{};
+    auto busy = [&](PortOpening opening) {
+        opening.holder = NamedHolder(*device, others, roots);
+        return opening;
+    };
     // No controlling terminal, and no wait for carrier on adapters that would block here.
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return FailOpenWithErrno(errno);
+        return RefusedWithErrno(errno);
     }
     // The name may have led elsewhere by the time it was opened.
     if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || !SameDevice(NodeOf(info), named)) {
-        return FailOpenAndClose(fd, ERROR_FILE_NOT_FOUND);
+        return RefusedAndClosed(fd, ERROR_FILE_NOT_FOUND);
     }
     // Another program using the port keeps it, as on Windows; taking it anyway would also take
     // its unread bytes in the flush below. Not every character device is a terminal (/dev/null
     // is not, and everybody holds it): those are left to fail as no serial port later.
     const bool terminal = ::isatty(fd) == 1;
     const bool exclusive = dwShareMode == 0 && terminal;
-    if (exclusive && (othersHoldIt || MarkedByAnUnseenHolder(fd, named))) {
-        return FailOpenAndClose(fd, ERROR_SHARING_VIOLATION);
+    if (exclusive && (!others.empty() || MarkedByAnUnseenHolder(fd, named))) {
+        return busy(RefusedAndClosed(fd, ERROR_SHARING_VIOLATION));
     }
     if (const int err = LockDevice(fd, dwShareMode); err != 0) {
         ::close(fd);
-        return FailOpenWithErrno(err);
+        return busy(RefusedWithErrno(err));
     }
     auto port = std::make_unique<SerialPort>();
     port->marked_exclusive = exclusive && MarkExclusive(fd, named);
@@ -153,7 +163,23 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMo
     }
     port->fd = fd;
     port->device = *device;
-    return AdoptPort(std::move(port));
+    PortOpening opened;
+    opened.handle = AdoptPort(std::move(port));
+    return opened;
+}
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD /*dwDesiredAccess*/, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
+                   DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/) {
+    using namespace comm;
+    // A device is only ever opened, never created; every open is for reading and writing.
+    if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const PortOpening opening = OpenPortDevice(lpFileName, dwShareMode);
+    if (!opening.Opened()) SetLastError(opening.error);
+    return opening.handle;
 }
 
 BOOL CloseHandle(HANDLE hObject) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
 #include "tests/cli/cli_process.h"
@@ -271,8 +272,8 @@ TEST_F(CliApply, AFileThatCannotBeReadOrUsedComesBeforeAnyPortProblem) {
     const std::string bad = File("bad.json", R"({"finish": "up"})");
     const std::string badLine =
         "zelvora-cli: " + bad + ": \"finish\" is \"high\" or \"low\", not \"up\"\n";
-    HANDLE held = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM9", held), timerlink::OpenResult::Opened);
+    const HANDLE held = timerlink::OpenPort("COM9").handle;
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     struct Case {
         std::vector<std::string> arguments;
         std::string err;

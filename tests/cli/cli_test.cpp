@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
@@ -339,8 +340,8 @@ TEST_F(CliAgainstTimer, APortThatIsNotThereIsExitThree) {
 
 TEST_F(CliAgainstTimer, ABusyPortIsExitFourAndNothingIsSent) {
     StartTimer();
-    HANDLE held = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM9", held), timerlink::OpenResult::Opened);
+    const HANDLE held = timerlink::OpenPort("COM9").handle;
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const CliResult result = RunCli({"--port", "COM9", "show"});
     CloseHandle(held);
     EXPECT_EQ(result.status, 4);

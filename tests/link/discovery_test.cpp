@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"
@@ -92,8 +93,8 @@ TEST(Discovery, OpensNoDeviceAndLeavesAHeldLineAsItWas) {
     EXPECT_EQ(ReadWaiting(held.SlaveFd()), "unread input\n");
 
     // The watch does see an open when there is one.
-    HANDLE port = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM41", port), timerlink::OpenResult::Opened);
+    const HANDLE port = timerlink::OpenPort("COM41").handle;
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
     CloseHandle(port);
     EXPECT_EQ(watch.Opened(ours),
               std::set<std::string>{fs::path(idle.SlavePath()).filename().string()});

@@ -1,5 +1,6 @@
 // The trace of the line, written by the serial link while a test plays the timer's end.
 
+#include "link/port_opening.h"
 #include "link/line_trace.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ TEST_F(LineTrace, RecordsHeaderCommandsAndRepliesWithBytesEscaped) {
     home_.MapPort("COM7", line.SlavePath());
     ASSERT_TRUE(timerlink::StartLineTrace(TraceFile().string(), "tracer"));
 
-    HANDLE port = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM7", port), timerlink::OpenResult::Opened);
+    const HANDLE port = timerlink::OpenPort("COM7").handle;
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(timerlink::ConfigurePort(port));
     line.Send("ZT \"6\"\\\x01\xe9\r\n");
     EXPECT_STREQ(timerlink::SendCommand(port, "V"), "ZT \"6\"\\\x01\xe9");
@@ -63,8 +64,7 @@ TEST_F(LineTrace, RecordsHeaderCommandsAndRepliesWithBytesEscaped) {
     line.CloseMaster();
     EXPECT_EQ(timerlink::ReadReplyLine(port).end, timerlink::LineEnd::Lost);
     CloseHandle(port);
-    HANDLE none = INVALID_HANDLE_VALUE;
-    timerlink::OpenPort("COM3", none);  // masked: leads nowhere
+    timerlink::OpenPort("COM3");  // masked: leads nowhere
 
     const auto lines = LinesOf(TraceFile());
     ASSERT_EQ(lines.size(), 9u);
@@ -84,8 +84,8 @@ TEST_F(LineTrace, TimesCountFromTheRunAndNeverGoBack) {
     PtyPair line;
     home_.MapPort("COM7", line.SlavePath());
     ASSERT_TRUE(timerlink::StartLineTrace(TraceFile().string(), "tracer"));
-    HANDLE port = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM7", port), timerlink::OpenResult::Opened);
+    const HANDLE port = timerlink::OpenPort("COM7").handle;
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
     for (const char* command : {"T?", "F?", "G?"}) {
         line.Send("ok\r\n");
         timerlink::SendCommand(port, command);
@@ -106,8 +106,8 @@ TEST_F(LineTrace, TimesCountFromTheRunAndNeverGoBack) {
 TEST_F(LineTrace, NothingIsWrittenWhenNoTraceWasAskedFor) {
     PtyPair line;
     home_.MapPort("COM7", line.SlavePath());
-    HANDLE port = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM7", port), timerlink::OpenResult::Opened);
+    const HANDLE port = timerlink::OpenPort("COM7").handle;
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
     line.Send("ok\r\n");
     timerlink::SendCommand(port, "T?");
     CloseHandle(port);

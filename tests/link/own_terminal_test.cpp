@@ -4,6 +4,7 @@
 // and its settings stay as they were.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"
@@ -53,9 +53,10 @@ class OwnTerminal : public testing::TestWithParam<TerminalCase> {
         ::_exit(102);
     }
     for (std::size_t i = 0; i < c.names.size(); ++i) {
-        HANDLE port = INVALID_HANDLE_VALUE;
         const CString name(c.names[i].c_str());
-        if (timerlink::OpenPort(name, port) != timerlink::OpenResult::Absent) {
+        const timerlink::PortOpening opening = timerlink::OpenPort(name);
+        if (opening.Opened() || opening.failed.failure != timerlink::Failure::NoSuchPort) {
+            const HANDLE port = opening.handle;
             if (port != INVALID_HANDLE_VALUE && timerlink::ConfigurePort(port))
                 timerlink::WriteCommand(port, "V");
             ::_exit(static_cast<int>(i) + 1);
@@ -90,12 +91,9 @@ TEST_P(OwnTerminal, IsRefusedAsAbsentWithNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seats, OwnTerminal,
-    testing::Values(TerminalCase{"controlling_terminal",
-                                 Seat::kControllingTerminal,
-                                 {"/dev/tty", "COM50"}},
-                    TerminalCase{"standard_input",
-                                 Seat::kStandardInput,
-                                 {"/dev/stdin", "/dev/fd/0", "COM50"}}),
+    testing::Values(
+        TerminalCase{"controlling_terminal", Seat::kControllingTerminal, {"/dev/tty", "COM50"}},
+        TerminalCase{"standard_input", Seat::kStandardInput, {"/dev/stdin", "/dev/fd/0", "COM50"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

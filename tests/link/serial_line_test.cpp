@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "link/port_opening.h"
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"
 
@@ -23,7 +24,8 @@ class SerialLine : public testing::Test {
     SerialLine() {
         home_.MaskSerialConsolePorts();
         home_.MapPort("COM7", line_.SlavePath());
-        EXPECT_EQ(timerlink::OpenPort("COM7", port_), timerlink::OpenResult::Opened);
+        port_ = timerlink::OpenPort("COM7").handle;
+        EXPECT_NE(port_, INVALID_HANDLE_VALUE);
         EXPECT_TRUE(timerlink::ConfigurePort(port_));
     }
     ~SerialLine() override { CloseHandle(port_); }
@@ -156,8 +158,8 @@ TEST(SerialPorts, DiscoveryListsMappedPortsBusyOnesIncludedInProbeOrder) {
     home.MapPort("COM1", one.SlavePath());
     home.MapPort("com40", forty.SlavePath());  // names are taken without case
     home.MaskPort("COM3");
-    HANDLE held = INVALID_HANDLE_VALUE;
-    ASSERT_EQ(timerlink::OpenPort("COM10", held), timerlink::OpenResult::Opened);
+    const HANDLE held = timerlink::OpenPort("COM10").handle;
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     std::vector<std::string> ours;
     for (const CString& port : timerlink::DiscoverPorts()) {
@@ -180,18 +182,20 @@ TEST(SerialPorts, OpeningClassifiesWhatIsBehindTheName) {
     home.MapPort("COM4", line.SlavePath());
     home.MapPort("COM5", "/dev/null");
 
-    HANDLE first = INVALID_HANDLE_VALUE, second = INVALID_HANDLE_VALUE;
-    EXPECT_EQ(timerlink::OpenPort("COM4", first), timerlink::OpenResult::Opened);
-    EXPECT_EQ(timerlink::OpenPort("COM4", second), timerlink::OpenResult::Busy);
-    EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+    const HANDLE first = timerlink::OpenPort("COM4").handle;
+    EXPECT_NE(first, INVALID_HANDLE_VALUE);
+    const timerlink::PortOpening second = timerlink::OpenPort("COM4");
+    EXPECT_EQ(second.failed.failure, timerlink::Failure::PortBusy);
+    EXPECT_EQ(second.handle, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(timerlink::ConfigurePort(first));
     CloseHandle(first);
 
-    HANDLE other = INVALID_HANDLE_VALUE;
-    EXPECT_EQ(timerlink::OpenPort("COM6", other), timerlink::OpenResult::Absent);
-    EXPECT_EQ(timerlink::OpenPort("COM3", other), timerlink::OpenResult::Absent);  // masked
+    EXPECT_EQ(timerlink::OpenPort("COM6").failed.failure, timerlink::Failure::NoSuchPort);
+    EXPECT_EQ(timerlink::OpenPort("COM3").failed.failure,
+              timerlink::Failure::NoSuchPort);  // masked
     // /dev/null opens, but refuses line settings: it is no serial port.
-    ASSERT_EQ(timerlink::OpenPort("COM5", other), timerlink::OpenResult::Opened);
+    const HANDLE other = timerlink::OpenPort("COM5").handle;
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(timerlink::ConfigurePort(other));
     CloseHandle(other);
 }

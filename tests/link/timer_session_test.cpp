@@ -18,17 +18,14 @@ using timerlink::TimerSession;
 class SessionAgainstTimer : public testing::Test {
   protected:
     SessionAgainstTimer() { home_.MaskSerialConsolePorts(); }
-    ~SessionAgainstTimer() override {
-        if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
-    }
 
-    // Starts the timer as COM9 and opens it as both programs do.
-    HANDLE Open(sim::Options options = {}) {
+    // Starts the timer as COM9 and opens a session on it as both programs do.
+    std::unique_ptr<TimerSession> Open(sim::Options options = {}, std::function<bool()> stop = {}) {
         timer_ = std::make_unique<sim::PtyTimer>(std::move(options));
         timer_->MapAs("COM9", /*replace=*/true);
-        EXPECT_EQ(timerlink::OpenPort("COM9", port_), timerlink::OpenResult::Opened);
-        EXPECT_TRUE(timerlink::ConfigurePort(port_));
-        return port_;
+        timerlink::SessionOpening opening = TimerSession::Open("COM9", std::move(stop));
+        EXPECT_TRUE(opening.session);
+        return std::move(opening.session);
     }
 
     std::string Wire(const std::string& expected) const {
@@ -38,7 +35,6 @@ class SessionAgainstTimer : public testing::Test {
 
     test_support::ScopedConfigHome home_;
     std::unique_ptr<sim::PtyTimer> timer_;
-    HANDLE port_ = INVALID_HANDLE_VALUE;
 };
 
 struct SetupCase {
@@ -59,15 +55,15 @@ TEST_P(SetupTolerance, FollowsTheHandshake) {
     options.quirks.linesBeforeSetup = GetParam().linesBeforeSetup;
     options.quirks.lowercaseSetup = GetParam().lowercase;
     options.quirks.neverSetup = GetParam().neverSetup;
-    TimerSession session(Open(options));
-    ASSERT_TRUE(session.Connect());
-    EXPECT_EQ(session.VersionFirstLine(), sim::kVersionLine1);
-    EXPECT_EQ(session.VersionSecondLine(), sim::kVersionLine2);
-    EXPECT_EQ(session.SetupConfirmed(), GetParam().confirmed);
+    auto session = Open(options);
+    ASSERT_TRUE(session->Connect());
+    EXPECT_EQ(session->VersionFirstLine(), sim::kVersionLine1);
+    EXPECT_EQ(session->VersionSecondLine(), sim::kVersionLine2);
+    EXPECT_EQ(session->SetupConfirmed(), GetParam().confirmed);
     // Every line ended, junk lines included: nothing reads as bytes without a reply.
-    EXPECT_FALSE(session.StrayBytes());
+    EXPECT_FALSE(session->StrayBytes());
     if (!GetParam().neverSetup) {
-        EXPECT_EQ(session.ReadSettings().timeout, 30);
+        EXPECT_EQ(session->ReadSettings().timeout, 30);
     }
 }
 
@@ -83,17 +79,17 @@ INSTANTIATE_TEST_SUITE_P(LinesBeforeSetup, SetupTolerance,
 TEST_F(SessionAgainstTimer, AVersionProbeWithoutAnswerFallsBackToLeavingSetupMode) {
     sim::Options options;
     options.quirks.silentToVersion = true;
-    TimerSession session(Open(options));
-    EXPECT_FALSE(session.Probe().IsEmpty());
+    auto session = Open(options);
+    EXPECT_FALSE(session->Probe().IsEmpty());
     EXPECT_EQ(Wire("VX"), "VX");
 }
 
 TEST_F(SessionAgainstTimer, UnrecognisedRepliesAreNamedAsUnread) {
     sim::Options options;
     options.quirks.garbled = {"T?", "G?", "L?"};
-    TimerSession session(Open(options));
-    ASSERT_TRUE(session.Connect());
-    const timerlink::TimerSettings settings = session.ReadSettings();
+    auto session = Open(options);
+    ASSERT_TRUE(session->Connect());
+    const timerlink::TimerSettings settings = session->ReadSettings();
     EXPECT_EQ(settings.Unread(), (std::vector<std::string>{"timeout", "gate", "lanes"}));
     EXPECT_EQ(settings.gate.text, "Error reading starting gate setting");
     EXPECT_EQ(settings.finish.flag, 1);
@@ -105,27 +101,27 @@ TEST_F(SessionAgainstTimer, UnrecognisedRepliesAreNamedAsUnread) {
 TEST_F(SessionAgainstTimer, AStopSendsNothingButTheRelease) {
     int asked = 0;
     // Asked before "V", the second version line, "yub", "T?" and "F?"; then the answer is yes.
-    TimerSession session(Open(), [&] { return ++asked > 5; });
-    ASSERT_TRUE(session.Connect());
-    const timerlink::TimerSettings settings = session.ReadSettings();
-    EXPECT_TRUE(session.Stopped());
-    EXPECT_FALSE(session.Lost());
+    auto session = Open({}, [&] { return ++asked > 5; });
+    ASSERT_TRUE(session->Connect());
+    const timerlink::TimerSettings settings = session->ReadSettings();
+    EXPECT_TRUE(session->Stopped());
+    EXPECT_FALSE(session->Lost());
     EXPECT_EQ(settings.timeout, 30);
     EXPECT_EQ(settings.finish.flag, 1);
     EXPECT_EQ(settings.Unread(), (std::vector<std::string>{"gate", "segment", "digit", "lanes"}));
-    session.Release();
+    session->Release();
     EXPECT_EQ(Wire("VyubT?F?X"), "VyubT?F?X");
 }
 
 TEST_F(SessionAgainstTimer, SettersReportWhatTheTimerAnswered) {
     sim::Options options;
     options.quirks.wrongLanesEcho = true;
-    TimerSession session(Open(options));
-    ASSERT_TRUE(session.Connect());
-    EXPECT_EQ(session.SetTimeout(7), 7);
-    EXPECT_FALSE(session.SetLanes({1, 1, 0, 0, 0, 0}));
-    session.SetMode(timerlink::Mode::Digit, 1);
-    EXPECT_EQ(session.ReadSettings().digit.flag, 1);
+    auto session = Open(options);
+    ASSERT_TRUE(session->Connect());
+    EXPECT_EQ(session->SetTimeout(7), 7);
+    EXPECT_FALSE(session->SetLanes({1, 1, 0, 0, 0, 0}));
+    session->SetMode(timerlink::Mode::Digit, 1);
+    EXPECT_EQ(session->ReadSettings().digit.flag, 1);
     EXPECT_EQ(Wire("VyubT007L00000011D1T?F?G?S?D?L?"), "VyubT007L00000011D1T?F?G?S?D?L?");
 }
 

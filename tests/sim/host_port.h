@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 
 namespace sim_test {
@@ -13,9 +14,9 @@ namespace sim_test {
 class HostPort {
   public:
     explicit HostPort(const std::string& comName) {
-        result_ = timerlink::OpenPort(CString(comName.c_str()), handle_);
-        if (result_ == timerlink::OpenResult::Opened)
-            configured_ = timerlink::ConfigurePort(handle_);
+        opening_ = timerlink::OpenPort(CString(comName.c_str()));
+        handle_ = opening_.handle;
+        if (IsOpen()) configured_ = timerlink::ConfigurePort(handle_);
     }
     ~HostPort() {
         if (IsOpen()) CloseHandle(handle_);
@@ -23,9 +24,10 @@ class HostPort {
     HostPort(const HostPort&) = delete;
     HostPort& operator=(const HostPort&) = delete;
 
-    bool IsOpen() const { return result_ == timerlink::OpenResult::Opened; }
+    bool IsOpen() const { return opening_.Opened(); }
     bool Configured() const { return configured_; }
-    timerlink::OpenResult Result() const { return result_; }
+    // Why the port did not open.
+    timerlink::Failure Failure() const { return opening_.failed.failure; }
 
     std::string Send(const std::string& command) {
         return std::string(timerlink::SendCommand(handle_, CString(command.c_str())).Text());
@@ -37,7 +39,7 @@ class HostPort {
 
   private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
-    timerlink::OpenResult result_ = timerlink::OpenResult::Absent;
+    timerlink::PortOpening opening_;
     bool configured_ = false;
 };
 

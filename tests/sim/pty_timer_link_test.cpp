@@ -366,7 +366,7 @@ TEST_F(PtyTimerLinkTest, ClosingTheLineLooksLikeAnUnpluggedAdapter) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(entry)));
     EXPECT_FALSE(fs::exists(entry));
     HostPort again(kPort);
-    EXPECT_EQ(again.Result(), timerlink::OpenResult::Absent);
+    EXPECT_EQ(again.Failure(), timerlink::Failure::NoSuchPort);
 }
 
 }  // namespace

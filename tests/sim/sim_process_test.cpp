@@ -226,7 +226,7 @@ TEST_F(SimProcessTest, MisbehavesAsItsOptionsSay) {
     EXPECT_EQ(port.Send("G?"), "G1");
     EXPECT_EQ(port.Send("T?"), "");
     HostPort again("COM9");
-    EXPECT_EQ(again.Result(), timerlink::OpenResult::Absent);
+    EXPECT_EQ(again.Failure(), timerlink::Failure::NoSuchPort);
     // Unplugged, but still running until told to stop, and then tidy.
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(MapEntry("COM9"))));
@@ -240,7 +240,7 @@ TEST_P(StopSignalTest, RemovesItsMapEntryAndExitsCleanly) {
     EXPECT_EQ(sim.Stop(GetParam()), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(MapEntry("COM9"))));
     HostPort port("COM9");
-    EXPECT_EQ(port.Result(), timerlink::OpenResult::Absent);
+    EXPECT_EQ(port.Failure(), timerlink::Failure::NoSuchPort);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGTERM, SIGINT),
@@ -264,7 +264,7 @@ TEST_F(SimProcessTest, AKilledSimulatorsNameLeadsNowhereEvenOnceItsTerminalNumbe
     ASSERT_TRUE(fs::exists(device));
     EXPECT_EQ(comm::ResolvePortName("COM9"), std::nullopt);
     HostPort port("COM9");
-    EXPECT_EQ(port.Result(), timerlink::OpenResult::Absent);
+    EXPECT_EQ(port.Failure(), timerlink::Failure::NoSuchPort);
 }
 
 TEST_F(SimProcessTest, TheNextSimulatorTakesOverAnEntryLeftByAKilledOne) {

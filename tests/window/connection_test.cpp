@@ -1,12 +1,12 @@
 // Connecting to the timer, reading its settings, and letting it go.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "tests/support/holding_process.h"
+#include "tests/support/no_further_descriptors.h"
 #include "tests/support/pty_pair.h"
 #include "tests/window/window_fixture.h"
 
@@ -37,7 +37,7 @@ TEST_F(Connection, TimerThatAnswersIsConnectedStoredAndRead) {
                   "S=Segment is on when pin is high (+5v).  Pin low (GND) turns segment off "
                   "D=Digit is on when pin is low (GND).  Pin high (+5v) turns digit off "
                   "lanes=101001");
-        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(dlg.IsConnected());
         ExpectConnectedButtons(window, true);
         // Connect was disabled under the focus, which moved on to the next control.
         EXPECT_EQ(window.Focus(), IDC_RACE_TIMEOUT);
@@ -74,7 +74,7 @@ TEST_F(Connection, DisconnectLeavesSetupModeAndKeepsTheLastValuesShown) {
         window.Click(IDC_DISCONNECT);
         EXPECT_TRUE(Timer().WaitForReceived(strlen(kConnectBytes) + 1, 2000));
         EXPECT_EQ(Timer().ReceivedBytes(), std::string(kConnectBytes) + "X");
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         EXPECT_EQ(window.Focus(), IDC_RACE_TIMEOUT);
         EXPECT_EQ(Shown(window), shown);
@@ -102,6 +102,37 @@ TEST_F(Connection, ClosingWhileConnectedReleasesTheTimer) {
     EXPECT_FALSE(Timer().State().setupMode);
 }
 
+// One session holds the port from Connect to Disconnect: refreshing and every setter talk
+// through it, and the port is never closed and opened again in between.
+TEST_F(Connection, OneSessionHoldsThePortFromConnectToDisconnect) {
+    StartTimer();
+    RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+        Connect(window);
+        const timerlink::TimerSession* session = dlg.m_pSession.get();
+        ASSERT_NE(session, nullptr);
+        const HANDLE port = session->Port();
+        window.Click(IDC_REFRESH);
+        ASSERT_TRUE(window.Type(IDC_RACE_TIMEOUT, "12"));
+        window.Click(IDC_SET_TIMEOUT);
+        Backend().AnswerNext(IDYES);
+        window.Click(IDC_CHANGE_DIGIT_MODE);
+        window.Tick(IDC_LANE1 + 1, false);
+        Backend().AnswerNext(IDYES);
+        window.Click(IDC_SET_ACTIVE_LANES);
+        EXPECT_EQ(dlg.m_pSession.get(), session);
+        EXPECT_EQ(dlg.m_pSession->Port(), port);
+        EXPECT_EQ(Timer().State().timeout, 12);
+        EXPECT_FALSE(Timer().State().lanes[1]);
+        // Had the port been closed meanwhile, the timer would have seen its host go.
+        EXPECT_FALSE(Timer().WaitForSessionsEnded(1, 300));
+        window.Click(IDC_DISCONNECT);
+        EXPECT_EQ(dlg.m_pSession, nullptr);
+        EXPECT_TRUE(Timer().WaitForSessionsEnded(1, 2000));
+        window.PressEscape();
+    });
+    EXPECT_EQ(Timer().Commands().back(), "X");
+}
+
 TEST_F(Connection, TimerSilentToVersionIsReachedByLeavingSetupMode) {
     sim::Options options;
     options.quirks.silentToVersion = true;
@@ -109,7 +140,7 @@ TEST_F(Connection, TimerSilentToVersionIsReachedByLeavingSetupMode) {
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
         EXPECT_TRUE(Boxes().empty());
-        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(dlg.IsConnected());
         EXPECT_EQ(Timer().ReceivedBytes(), std::string("VX") + (kConnectBytes + 1));
         // The answer to "X" became the version's first line.
         const std::string version = window.Text(IDC_VERSION);
@@ -158,7 +189,7 @@ TEST_F(Connection, SetupConfirmedOnlyInTheFourthFurtherLineIsNotAccepted) {
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSetupWarning});
-        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(dlg.IsConnected());
         EXPECT_EQ(window.Text(IDC_RACE_TIMEOUT), "99");
         window.PressEscape();
     });
@@ -173,7 +204,7 @@ TEST_F(Connection, TimerThatNeverConfirmsSetupIsStillConnectedAndRead) {
         Connect(window);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSetupWarning});
         EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
-        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(dlg.IsConnected());
         EXPECT_EQ(StoredPort(), kTimerPort);
         EXPECT_EQ(window.Text(IDC_RACE_TIMEOUT), "99");
         ExpectConnectedButtons(window, true);
@@ -193,7 +224,7 @@ TEST_F(Connection, BusyPortWarnsAndChangesNothing) {
         EXPECT_EQ(window.Text(IDC_VERSION), "");
         // The connect began by putting the held fields back into the controls.
         EXPECT_EQ(window.Text(IDC_RACE_TIMEOUT), "0");
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });
@@ -211,28 +242,13 @@ TEST_F(Connection, BusyWarningNamesTheProgramHoldingThePort) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kBusyWarning) +
                                                        "\r\nHeld by line-logger (process " +
                                                        std::to_string(logger.Pid()) + ")."});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         window.PressEscape();
     });
     EXPECT_EQ(line.Receive(1, std::chrono::milliseconds(200)), "");
 }
 
-// While it lives, this process may open no further descriptor: the kernel's own refusal, which
-// none of the causes the program looks for explains.
-class NoFurtherDescriptors {
-  public:
-    NoFurtherDescriptors() {
-        getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowestFree = dup(STDIN_FILENO);
-        close(lowestFree);
-        const rlimit limit{static_cast<rlim_t>(lowestFree), saved_.rlim_max};
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    ~NoFurtherDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
-
-  private:
-    rlimit saved_{};
-};
+using test_support::NoFurtherDescriptors;
 
 TEST_F(Connection, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
     StartTimer();
@@ -245,7 +261,7 @@ TEST_F(Connection, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
         }
         EXPECT_EQ(BoxTexts(),
                   std::vector<std::string>{"Could not open " + device + ": Too many open files"});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });
@@ -259,7 +275,7 @@ TEST_F(Connection, AbsentPortIsReportedAsATimerNotResponding) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                                   "Timer not responding on COM42\r\nNo device is behind COM42 "
                                   "(/dev/ttyUSB9). Is the adapter plugged in?"});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });
@@ -283,7 +299,7 @@ TEST_F(Connection, SomethingOtherThanASerialPortIsRefusedBeforeAnyByteIsWritten)
             Connect(window, name);
             EXPECT_EQ(BoxTexts(),
                       std::vector<std::string>{"Timer not responding on " + name + cause});
-            EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+            EXPECT_FALSE(dlg.IsConnected());
             window.PressEscape();
         });
     }
@@ -301,7 +317,7 @@ TEST_F(Connection, SilentTimerIsReportedAndReleased) {
                                   "Timer not responding on COM9\r\nCOM9 (" + Timer().DevicePath() +
                                   ") opened, but nothing answered. Check the cable and "
                                   "that the timer is powered."});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });
@@ -326,7 +342,7 @@ TEST_F(Connection, TricklingTimerIsReportedAsNotRespondingWithinTenSeconds) {
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{NoisyLine(Timer().DevicePath())});
         EXPECT_LT(waited, std::chrono::seconds(10));
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         window.PressEscape();
     });
     EXPECT_EQ(Timer().ReceivedBytes(), "VX");
@@ -341,7 +357,7 @@ TEST_F(Connection, NoisyLineIsToldAsSuchAndReleased) {
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{NoisyLine(Timer().DevicePath())});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });

@@ -48,7 +48,7 @@ TEST_P(EnterKey, DoesWhatTheFocusedFieldStandsFor) {
         if (!c.ends) {
             // Still open, and connected exactly when it was or the Enter connected it.
             const bool connects = c.field == IDC_PORT && !c.connected;
-            EXPECT_EQ(dlg.m_hPort != INVALID_HANDLE_VALUE, c.connected || connects);
+            EXPECT_EQ(dlg.IsConnected(), c.connected || connects);
             window.PressEscape();
         }
     });

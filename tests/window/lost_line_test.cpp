@@ -39,7 +39,7 @@ TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
     const std::string trace = (home_.Path() / "line.trace").string();
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
-        ASSERT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(dlg.IsConnected());
         const std::string before = Shown(window);
         Backend().ClearBoxes();
 
@@ -49,7 +49,7 @@ TEST_F(LostLine, FarEndClosedMidRefreshEndsTheExchangeWithOneWarning) {
         EXPECT_EQ(BoxTexts(),
                   std::vector<std::string>{"The connection to COM9 (" + device + ") was lost."});
         EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         // The answers that came before the loss are not shown either: the settings stay.
         EXPECT_EQ(Shown(window), before);
@@ -89,7 +89,7 @@ TEST_P(LostInAHandler, TheLossIsTheOnlyWarningAndTheSettingsStay) {
         EXPECT_EQ(warnings, std::vector<std::string>{"The connection to COM9 (" +
                                                      Timer().DevicePath() + ") was lost."});
         EXPECT_EQ(Boxes().size(), GetParam().asksFirst ? 2u : 1u);
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         EXPECT_EQ(Shown(window), before);
         window.PressEscape();
@@ -113,7 +113,7 @@ TEST_F(LostLine, LostDuringTheHandshakeGivesOnlyTheLossWarning) {
         Connect(window);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The connection to COM9 (" +
                                                        Timer().DevicePath() + ") was lost."});
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         ExpectConnectedButtons(window, false);
         window.PressEscape();
     });
@@ -136,7 +136,7 @@ TEST_F(LostLine, ASilentTimerIsNoLostLine) {
                   "setting S=Error reading segment setting D=Error reading digit setting "
                   "lanes=111111");
         EXPECT_EQ(dlg.m_bFinishMode, finish);
-        EXPECT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(dlg.IsConnected());
         ExpectConnectedButtons(window, true);
         window.PressEscape();
     });
@@ -154,7 +154,7 @@ TEST_F(LostLine, FarEndClosedWhileIdleIsToldAtOnceAndNothingIsWritten) {
     const std::string trace = (home_.Path() / "line.trace").string();
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         Connect(window);
-        ASSERT_NE(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(dlg.IsConnected());
         EXPECT_GE(window.WatchedDescriptor(), 0);
         const std::string before = Shown(window);
         Backend().ClearBoxes();
@@ -166,7 +166,7 @@ TEST_F(LostLine, FarEndClosedWhileIdleIsToldAtOnceAndNothingIsWritten) {
         EXPECT_EQ(BoxTexts(),
                   std::vector<std::string>{"The connection to COM9 (" + device + ") was lost."});
         EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
-        EXPECT_EQ(dlg.m_hPort, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(dlg.IsConnected());
         EXPECT_EQ(window.WatchedDescriptor(), -1);
         ExpectConnectedButtons(window, false);
         EXPECT_EQ(Shown(window), before);

@@ -73,7 +73,7 @@ TEST_P(Permission, AdviceFitsTheDevicesBits) {
         bool connected = true;
         RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
             Connect(window, "COM3");
-            connected = dlg.m_hPort != INVALID_HANDLE_VALUE || !window.Enabled(IDC_CONNECT);
+            connected = dlg.IsConnected() || !window.Enabled(IDC_CONNECT);
             window.PressEscape();
         });
         const auto texts = BoxTexts();
