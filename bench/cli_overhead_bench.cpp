@@ -1,7 +1,9 @@
 // What zelvora-cli itself adds to a `show` against the paced simulator: from the process's
 // start to its first byte on the line, and from its last byte to the process's end, beside
 // the time the conversation takes on the wire. Both ends are read off the simulator's
-// transcript, which stamps bytes on the same monotonic clock as this program.
+// transcript, which stamps bytes on the same monotonic clock as this program. What it adds is
+// set beside what no program that opens a port the way it does can avoid: starting a process,
+// and one look through the machine's descriptors for another holder of the port.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/descriptor_look.h"
 #include "bench/spawn_quietly.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr int kRuns = 10;
 constexpr double kTargetOverheadMs = 5.0;
+// What show may add to a bare process start and one look through the machine's descriptors.
+constexpr double kTargetBeyondSpawnAndLookMs = 1.5;
 // "V", "yub", six queries and the closing "X".
 constexpr size_t kBytesSent = 1 + 3 + 6 * 2 + 1;
 
@@ -89,8 +94,12 @@ double Median(std::vector<double> values) {
 int main() {
     const test_support::ScopedConfigHome home;
 
-    std::vector<double> startToFirst, lastToExit, overhead, wire, bare, version;
+    std::vector<double> startToFirst, lastToExit, overhead, wire, bare, version, look;
+    long descriptors = 0;
     for (int i = 0; i < kRuns; ++i) {
+        const bench::Look machine = bench::LookThrough(bench::AllProcesses(), true);
+        look.push_back(machine.cpuUs / 1000.0);
+        descriptors = machine.descriptors;
         bare.push_back(SpawnToExitMs("/bin/true", "true"));
         version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version"));
         Run run;
@@ -116,8 +125,14 @@ int main() {
     std::printf("  for comparison, on this machine now:\n");
     row("/bin/true, start to end", bare);
     row("zelvora-cli --version, start to end", version);
+    const std::string lookLabel = "one look, " + std::to_string(descriptors) + " descriptors (CPU)";
+    row(lookLabel.c_str(), look);
     std::printf("  overhead target: under %.0f ms, beside %.0f ms on the wire: %s\n",
                 kTargetOverheadMs, Median(wire),
                 Median(overhead) < kTargetOverheadMs ? "met" : "NOT met");
+    const double beyond = Median(overhead) - Median(bare) - Median(look);
+    std::printf("  beyond a bare start and that one look: %.2f ms; target at most %.1f ms: %s\n",
+                beyond, kTargetBeyondSpawnAndLookMs,
+                beyond <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
     return 0;
 }
