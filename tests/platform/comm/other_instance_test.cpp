@@ -105,9 +105,9 @@ TEST_F(OtherInstanceTest, ItsTerminalWithOurNumberHoldsNothingOfOurs) {
         if (status == kNoInstance) GTEST_SKIP() << "no mount namespace or devpts instance here";
         FAIL() << "the other instance's shell ended with " << status;
     }
-    struct stat ours {};
-    ASSERT_EQ(::stat(line.SlavePath().c_str(), &ours), 0);
-    EXPECT_TRUE(comm::OtherHolders(comm::NodeOf(ours), comm::CurrentSystemRoots()).empty());
+    const auto ours = comm::SeekDevice(line.SlavePath());
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_TRUE(comm::OtherHolders(*ours, comm::CurrentSystemRoots()).empty());
     EXPECT_FALSE(comm::FindPortHolder(kLineName).has_value());
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
 
