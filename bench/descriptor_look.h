@@ -58,7 +58,10 @@ inline Look LookThrough(const std::vector<pid_t>& pids, bool readLinks) {
                 ++look.descriptors;
                 char target[256];
                 // Read as a scan reads it; what it holds is not needed.
-                if (readLinks) (void)::readlinkat(fd, entry->d_name, target, sizeof target);
+                if (readLinks) {
+                    [[maybe_unused]] const ssize_t length =
+                        ::readlinkat(fd, entry->d_name, target, sizeof target);
+                }
             }
         }
         ::close(fd);
