@@ -87,21 +87,4 @@ std::string ValidUtf8(std::string_view text) {
     return valid;
 }
 
-std::string ShownTextCut(std::string_view text, size_t columns) {
-    std::string shown;
-    size_t used = 0;
-    for (size_t at = 0; at < text.size();) {
-        const Utf8Char c = ReadUtf8(text, at);
-        const size_t bytes = c.length == 0 ? 1 : c.length;
-        const std::string piece = ShownText(text.substr(at, bytes));
-        // An escape is as wide as its characters; any other character takes one column.
-        const size_t width = piece.front() == '\\' ? piece.size() : 1;
-        if (used + width > columns) return shown + "...";
-        shown += piece;
-        used += width;
-        at += bytes;
-    }
-    return shown;
-}
-
 }  // namespace basics

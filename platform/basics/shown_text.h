@@ -28,8 +28,4 @@ std::string ShownText(std::string_view text);
 // needs), each byte that is no part of it as the four characters \xHH.
 std::string ValidUtf8(std::string_view text);
 
-// What ShownText gives, cut to at most `columns` characters (an escape is never cut through)
-// with "..." after it when anything was left out.
-std::string ShownTextCut(std::string_view text, size_t columns);
-
 }  // namespace basics

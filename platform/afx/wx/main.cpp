@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/afx/wx/display_check.h"
+#include "platform/basics/shown_text.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
 #include "program_info/program_info.h"
@@ -48,13 +49,14 @@ int main(int argc, char** argv) {
         std::FILE* trace = std::fopen(options.traceFile.c_str(), "ae");
         if (trace == nullptr) {
             std::fprintf(stderr, "zelvora: cannot append to the trace file '%s'\n",
-                         options.traceFile.c_str());
+                         basics::ShownText(options.traceFile).c_str());
             return program_info::kUsageError;
         }
         std::fclose(trace);
     }
     if (const std::string why = afx::wx::WhyNoDisplay(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", why.c_str());
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
+                     basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
     // The serial link traces the line when its variable names a file; the program above it

@@ -77,14 +77,4 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"Empty", "", "", ""}),
     [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
 
-TEST(ShownTextCut, CutsBetweenCharactersAndEscapes) {
-    EXPECT_EQ(basics::ShownTextCut("abcdef", 6), "abcdef");
-    EXPECT_EQ(basics::ShownTextCut("abcdefg", 6), "abcdef...");
-    EXPECT_EQ(basics::ShownTextCut("ab\x1b"
-                                   "cd",
-                                   5),
-              "ab...");
-    EXPECT_EQ(basics::ShownTextCut("\xc3\x84\xc3\x84\xc3\x84", 2), "\xc3\x84\xc3\x84...");
-}
-
 }  // namespace
