@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,34 +36,30 @@ std::string TakeOption(Arguments& arguments, int code, const char* value) {
     return "";
 }
 
-// Digits only, at most the longest timeout: "020" is 20; "-1", "2.5", "1e2" and " 7" are
-// refused.
-bool ReadTimeout(std::string_view word, int& timeout) {
-    if (word.empty()) return false;
-    int value = 0;
+// Digits only: "020" is 20; "-1", "2.5", "1e2" and " 7" are refused. The value's range is
+// the settings file's rule.
+std::optional<Change> ReadTimeout(std::string_view word) {
+    if (word.empty() || word.size() > 9) return std::nullopt;
+    long long seconds = 0;
     for (const char c : word) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > timerlink::kLongestRaceTimeout) return false;
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
     }
-    timeout = value;
-    return true;
+    return TimeoutFrom(seconds);
 }
 
-// "all", "none", or lane numbers 1 to 6 separated by commas: "1,2,4".
-bool ReadLanes(std::string_view word, timerlink::LaneValues& lanes) {
-    lanes.fill(0);
-    if (word == "none") return true;
-    if (word == "all") {
-        lanes.fill(1);
-        return true;
-    }
+// "all", "none", or lane numbers separated by commas: "1,2,4"; which numbers may be given is
+// the settings file's rule.
+std::optional<Change> ReadLanes(std::string_view word) {
+    if (word == "none") return LanesFrom({});
+    if (word == "all") return LanesFrom({1, 2, 3, 4, 5, 6});
+    std::vector<long long> numbers;
     for (;;) {
         const size_t comma = word.find(',');
         const std::string_view lane = word.substr(0, comma);
-        if (lane.size() != 1 || lane[0] < '1' || lane[0] > '6') return false;
-        lanes[static_cast<size_t>(lane[0] - '1')] = 1;
-        if (comma == std::string_view::npos) return true;
+        if (lane.size() != 1 || lane[0] < '0' || lane[0] > '9') return std::nullopt;
+        numbers.push_back(lane[0] - '0');
+        if (comma == std::string_view::npos) return LanesFrom(numbers);
         word.remove_prefix(comma + 1);
     }
 }
@@ -73,17 +70,17 @@ std::string ReadChange(const std::vector<std::string_view>& words, std::vector<C
     const std::string_view setting = words[0];
     const std::string value(words[1]);
     if (setting == "timeout") {
-        int timeout = 0;
-        if (!ReadTimeout(value, timeout))
-            return "the timeout must be " + TimeoutRule() + ", not '" + value + "'";
-        changes = {TimeoutChange(timeout)};
+        const std::optional<Change> timeout = ReadTimeout(value);
+        if (!timeout) return "the timeout must be " + TimeoutRule() + ", not '" + value + "'";
+        changes = {*timeout};
         return "";
     }
     if (setting == "lanes") {
-        timerlink::LaneValues lanes{};
-        if (!ReadLanes(value, lanes))
-            return "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '" + value + "'";
-        changes = {LanesChange(lanes)};
+        const std::optional<Change> lanes = ReadLanes(value);
+        if (!lanes)
+            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value +
+                   "'";
+        changes = {*lanes};
         return "";
     }
     if (const ModeWords* mode = FindModeWords(setting)) {

@@ -11,6 +11,7 @@
 #include "cli/run.h"
 #include "cli/settings_file.h"
 #include "link/line_trace.h"
+#include "platform/basics/shown_text.h"
 #include "platform/comm/stop_notice.h"
 #include "program_info/program_info.h"
 
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
                               : traceVariable != nullptr   ? traceVariable
                                                            : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora-cli", &why)) {
-        std::cerr << "zelvora-cli: cannot append to the trace file '" << trace << "': " << why
-                  << "\n";
+        std::cerr << "zelvora-cli: cannot append to the trace file '" << basics::ShownText(trace)
+                  << "': " << basics::ShownText(why) << "\n";
         return cli::kUsageError;
     }
     const int status = cli::Run(arguments, std::cout, std::cerr, [] { return stopSignal != 0; });

@@ -2,157 +2,190 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+
+#include "cli/json_text.h"
+#include "platform/basics/shown_text.h"
 
 namespace cli {
 namespace {
 
 using timerlink::Mode;
 
-// Bytes outside printable ASCII are written as \u00XX, so the output is valid JSON (and
-// valid UTF-8) whatever the timer sends.
-std::string JsonString(std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            json += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", byte);
-            json += escaped;
-        }
-    }
-    return json + "\"";
-}
+// Every line of `show` fits a terminal of 80 columns: the labels take 16 of them.
+constexpr size_t kLineWidth = 80;
+constexpr size_t kLabelWidth = 16;
 
-std::string JsonMode(const timerlink::TimerSettings& settings, Mode mode) {
-    const std::optional<BOOL>& flag = settings.ModeOf(mode).flag;
-    return flag ? JsonString(ModeWord(mode, *flag)) : "null";
-}
-
-std::string JsonLanes(const std::optional<timerlink::LaneValues>& lanes) {
-    if (!lanes) return "null";
-    std::string json = "[";
-    for (size_t i = 0; i < lanes->size(); ++i) {
-        if ((*lanes)[i] != 1) continue;
-        if (json.size() > 1) json += ", ";
-        json += std::to_string(i + 1);
-    }
-    return json + "]";
+// Text from outside for a JSON string. Valid UTF-8 stays itself, so a port name printed here
+// can be passed back to --port; a byte that is no UTF-8 is written as the characters \xHH.
+Json JsonString(std::string_view text) {
+    return Json(basics::ValidUtf8(text));
 }
 
 // A text, or null when there is none.
-std::string JsonText(std::string_view text) {
-    return text.empty() ? "null" : JsonString(text);
+Json JsonText(std::string_view text) {
+    return text.empty() ? Json(nullptr) : JsonString(text);
+}
+
+Json JsonMode(const timerlink::TimerSettings& settings, Mode mode) {
+    const std::optional<BOOL>& flag = settings.ModeOf(mode).flag;
+    return flag ? Json(ModeWord(mode, *flag)) : Json(nullptr);
+}
+
+Json JsonLanes(const std::optional<timerlink::LaneValues>& lanes) {
+    if (!lanes) return nullptr;
+    Json list = Json::array();
+    for (size_t i = 0; i < lanes->size(); ++i)
+        if ((*lanes)[i] == 1) list.push_back(i + 1);
+    return list;
 }
 
 // "port" and the members that describe it, as the port box's tooltip does.
-std::string JsonPort(const std::string& port, const timerlink::PortDescription& d) {
-    return "\"port\": " + JsonString(port) + ", \"device\": " + JsonText(d.device) +
-           ", \"manufacturer\": " + JsonText(d.identity.manufacturer) +
-           ", \"product\": " + JsonText(d.identity.product) +
-           ", \"serial\": " + JsonText(d.identity.serial) +
-           ", \"by_id\": " + JsonText(d.identity.stableName);
+void AddPort(Json& json, const std::string& port, const timerlink::PortDescription& d) {
+    json["port"] = JsonString(port);
+    json["device"] = JsonText(d.device);
+    json["manufacturer"] = JsonText(d.identity.manufacturer);
+    json["product"] = JsonText(d.identity.product);
+    json["serial"] = JsonText(d.identity.serial);
+    json["by_id"] = JsonText(d.identity.stableName);
 }
 
 // The six settings as members: null for one that was not read.
-std::string JsonSettings(const timerlink::TimerSettings& s) {
-    return "\"timeout\": " + (s.timeout ? std::to_string(*s.timeout) : "null") +
-           ", \"finish\": " + JsonMode(s, Mode::Finish) + ", \"gate\": " + JsonMode(s, Mode::Gate) +
-           ", \"segment\": " + JsonMode(s, Mode::Segment) +
-           ", \"digit\": " + JsonMode(s, Mode::Digit) + ", \"lanes\": " + JsonLanes(s.Lanes());
+void AddSettings(Json& json, const timerlink::TimerSettings& s) {
+    json["timeout"] = s.timeout ? Json(*s.timeout) : Json(nullptr);
+    json["finish"] = JsonMode(s, Mode::Finish);
+    json["gate"] = JsonMode(s, Mode::Gate);
+    json["segment"] = JsonMode(s, Mode::Segment);
+    json["digit"] = JsonMode(s, Mode::Digit);
+    json["lanes"] = JsonLanes(s.Lanes());
+}
+
+Json Settings(const timerlink::TimerSettings& s) {
+    Json json = Json::object();
+    AddSettings(json, s);
+    return json;
 }
 
 // The port, the version and the setup handshake: what a run that connected learnt first.
-std::string JsonTimer(const TimerReport& r) {
-    return JsonPort(r.port, r.description) + ", \"version\": [" + JsonString(r.version[0].Text()) +
-           ", " + JsonString(r.version[1].Text()) +
-           "], \"setup_confirmed\": " + (r.setupConfirmed ? "true" : "false");
+void AddTimer(Json& json, const TimerReport& r) {
+    AddPort(json, r.port, r.description);
+    json["version"] = Json::array({JsonString(r.version[0].Text()), JsonString(r.version[1].Text())});
+    json["setup_confirmed"] = r.setupConfirmed;
 }
 
-std::string JsonNames(const std::vector<Change>& changes) {
-    std::string json = "[";
-    for (const Change& change : changes)
-        json += (json.size() > 1 ? ", " : "") + JsonString(SettingNameOf(change));
-    return json + "]";
+Json Names(const std::vector<Change>& changes) {
+    Json names = Json::array();
+    for (const Change& change : changes) names.push_back(SettingNameOf(change));
+    return names;
 }
 
-void PrintJson(std::ostream& out, const TimerReport& r) {
-    out << "{" << JsonTimer(r) << ", " << JsonSettings(r.settings) << "}\n";
+void PrintJson(std::ostream& out, const Json& json) {
+    out << JsonLine(json) << '\n';
+}
+
+// The columns a shown text takes: one a character.
+size_t Columns(std::string_view shown) {
+    return static_cast<size_t>(std::count_if(shown.begin(), shown.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
+// A value cut into pieces of at most `width` columns, at a space where there is one: each
+// character of the shown text takes one column, an escape as many as it has characters.
+std::vector<std::string> Wrapped(std::string_view value, size_t width) {
+    struct Piece {
+        std::string text;
+        size_t width;
+    };
+    std::vector<Piece> pieces;
+    for (size_t at = 0; at < value.size();) {
+        const size_t length = std::max<size_t>(basics::ReadUtf8(value, at).length, 1);
+        std::string shown = basics::ShownText(value.substr(at, length));
+        const size_t columns = shown.front() == '\\' ? shown.size() : 1;
+        pieces.push_back({std::move(shown), columns});
+        at += length;
+    }
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (begin < pieces.size()) {
+        size_t end = begin;
+        size_t used = 0;
+        while (end < pieces.size() && used + pieces[end].width <= width) used += pieces[end++].width;
+        if (end == begin) ++end;  // an escape wider than the line has a line of its own
+        const auto isSpace = [&](size_t i) { return pieces[i].text == " "; };
+        size_t next = end;
+        if (end < pieces.size() && !isSpace(end)) {
+            // Back to the last space, when the line holds one after its first character.
+            for (size_t i = end - 1; i > begin; --i) {
+                if (isSpace(i)) {
+                    end = i;
+                    next = i;
+                    break;
+                }
+            }
+        }
+        // The spaces where a line is broken are left out, at its end and at the next one's start.
+        while (end > begin + 1 && isSpace(end - 1)) --end;
+        while (next < pieces.size() && isSpace(next)) ++next;
+        std::string line;
+        for (size_t i = begin; i < end; ++i) line += pieces[i].text;
+        lines.push_back(line);
+        begin = next;
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
 }
 
 void PrintText(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
-    const auto line = [&](const char* label, std::string_view value) {
-        out << label << Printable(value) << '\n';
+    const auto line = [&](std::string_view label, std::string_view value) {
+        std::string_view shownLabel = label;
+        for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
+            out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece
+                << '\n';
+            shownLabel = "";
+        }
     };
     // The port's name and its device, then what else the tooltip tells, one line each.
     const std::vector<std::string> described = r.description.Lines();
-    line("Port:           ",
-         r.port + " (" + (described.empty() ? "no device" : described.front()) + ")");
-    for (size_t i = 1; i < described.size(); ++i) line("                ", described[i]);
-    line("Version:        ", r.version[0].Text());
-    line("                ", r.version[1].Text());
-    line("Setup mode:     ", r.setupConfirmed ? "confirmed" : "not confirmed");
-    line("Race timeout:   ",
-         s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
-    line("Finish line:    ", s.finish.text.Text());
-    line("Starting gate:  ", s.gate.text.Text());
-    line("Segments:       ", s.segment.text.Text());
-    line("Digits:         ", s.digit.text.Text());
-    line("Active lanes:   ", s.Lanes() ? LaneList(*s.Lanes()) : "(no valid reply)");
+    line("Port:", r.port + " (" + (described.empty() ? "no device" : described.front()) + ")");
+    for (size_t i = 1; i < described.size(); ++i) line("", described[i]);
+    line("Version:", r.version[0].Text());
+    line("", r.version[1].Text());
+    line("Setup mode:", r.setupConfirmed ? "confirmed" : "not confirmed");
+    line("Race timeout:", s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
+    line("Finish line:", s.finish.text.Text());
+    line("Starting gate:", s.gate.text.Text());
+    line("Segments:", s.segment.text.Text());
+    line("Digits:", s.digit.text.Text());
+    line("Active lanes:", s.Lanes() ? LanesText(*s.Lanes()) : "(no valid reply)");
 }
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            shown += "\\\\";
-        } else if ((byte >= 0x20 && byte < 0x7f) || c == '\n') {
-            shown += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
-
-std::string LaneList(const timerlink::LaneValues& lanes) {
-    std::string list;
-    for (size_t i = 0; i < lanes.size(); ++i) {
-        if (lanes[i] != 1) continue;
-        if (!list.empty()) list += ' ';
-        list += std::to_string(i + 1);
-    }
-    return list.empty() ? "none" : list;
-}
-
 void PrintSettings(std::ostream& out, const TimerReport& report, bool json) {
-    if (json) {
-        PrintJson(out, report);
-    } else {
+    if (!json) {
         PrintText(out, report);
+        return;
     }
+    Json object = Json::object();
+    AddTimer(object, report);
+    AddSettings(object, report.settings);
+    PrintJson(out, object);
 }
 
 void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
     if (json) {
-        out << "{" << JsonTimer(report.timer)
-            << ", \"dry_run\": " << (report.dryRun ? "true" : "false") << ", \"before\": {"
-            << JsonSettings(report.timer.settings) << "}, \"after\": {"
-            << JsonSettings(report.after) << "}, \"changed\": " << JsonNames(report.changed)
-            << ", \"not_taken\": " << JsonNames(report.notTaken) << "}\n";
+        // First, so that a log tells a dry run from an apply at the start of its line.
+        Json object = {{"dry_run", report.dryRun}};
+        AddTimer(object, report.timer);
+        object["before"] = Settings(report.timer.settings);
+        object["after"] = Settings(report.after);
+        object["changed"] = Names(report.changed);
+        object["not_taken"] = Names(report.notTaken);
+        PrintJson(out, object);
         return;
     }
+    if (report.dryRun) out << "Dry run: nothing is sent to the timer.\n";
     if (report.changed.empty()) out << "Nothing to change: the timer holds these settings.\n";
     for (const Change& change : report.changed)
         out << SettingNameOf(change) << ' '
@@ -162,11 +195,13 @@ void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
 
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json) {
     if (json) {
-        out << '[';
-        for (size_t i = 0; i < ports.size(); ++i)
-            out << (i == 0 ? "" : ", ") << '{' << JsonPort(ports[i].port, ports[i].description)
-                << '}';
-        out << "]\n";
+        Json list = Json::array();
+        for (const PortEntry& entry : ports) {
+            Json port = Json::object();
+            AddPort(port, entry.port, entry.description);
+            list.push_back(std::move(port));
+        }
+        PrintJson(out, list);
         return;
     }
     // Columns: the name, the device, the maker line and the stable name, as far as known.
@@ -175,15 +210,17 @@ void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool jso
     for (const PortEntry& entry : ports) {
         const timerlink::PortDescription& d = entry.description;
         // A maker's strings come from the device itself.
-        rows.push_back({Printable(entry.port), Printable(d.Present() ? d.device : "no device"),
-                        Printable(d.MakerLine()), Printable(d.identity.stableName)});
+        rows.push_back({basics::ShownText(entry.port),
+                        basics::ShownText(d.Present() ? d.device : "no device"),
+                        basics::ShownText(d.MakerLine()),
+                        basics::ShownText(d.identity.stableName)});
         for (size_t i = 0; i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], rows.back()[i].size());
+            widths[i] = std::max(widths[i], Columns(rows.back()[i]));
     }
     for (const auto& row : rows) {
         std::string text;
         for (size_t i = 0; i < row.size(); ++i)
-            text += row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
+            text += row[i] + std::string(widths[i] - Columns(row[i]) + 2, ' ');
         text.erase(text.find_last_not_of(' ') + 1);
         out << text << '\n';
     }

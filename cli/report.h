@@ -1,6 +1,7 @@
 #pragma once
 // What zelvora-cli prints: the settings and the port list, as text for people (the window's
-// own sentences) or as JSON for scripts.
+// own sentences, what came from outside escaped, lines within 80 columns) or as JSON for
+// scripts, written by the JSON library.
 
 #include <ostream>
 #include <string>
@@ -35,17 +36,8 @@ struct PortEntry {
     timerlink::PortDescription description;
 };
 
-// Text from outside the program (the timer's replies, the names a user gave) as a terminal
-// may be shown it: a backslash as \\, and every byte outside printable ASCII but the line
-// feed as \xNN (ESC as \x1b, the 8-bit CSI as \x9b), so that no reply can move the cursor,
-// retitle the window or clear the screen.
-std::string Printable(std::string_view text);
-
 void PrintSettings(std::ostream& out, const TimerReport& report, bool json);
 void PrintApplied(std::ostream& out, const AppliedReport& report, bool json);
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json);
-
-// The lanes as numbers: "1 2 4", or "none".
-std::string LaneList(const timerlink::LaneValues& lanes);
 
 }  // namespace cli

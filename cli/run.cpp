@@ -14,6 +14,7 @@
 #include "platform/afx/profile_store.h"
 #include "platform/basics/ascii.h"
 #include "platform/basics/config_home.h"
+#include "platform/basics/shown_text.h"
 #include "platform/comm/port_map.h"
 #include "program_info/program_info.h"
 
@@ -24,7 +25,7 @@ using timerlink::Mode;
 
 // A warning goes on with the run: it says what was passed over and why.
 void Warn(std::ostream& err, const std::string& text) {
-    err << "zelvora-cli: warning: " << Printable(text) << '\n';
+    err << "zelvora-cli: warning: " << basics::ShownText(text) << '\n';
 }
 
 // The window's store: read to find the port it last connected on, and never written here. One
@@ -46,24 +47,14 @@ void CheckPortMap(std::ostream& err) {
                   *problem + "; only the built-in names COM1 to COM128 are known");
 }
 
-// The window's texts use CR LF between lines; a terminal wants LF alone. Each line begins
-// with the program's name, so that a script's log tells who said it; what the timer or the
-// user put into a message is shown escaped.
-void Say(std::ostream& err, std::string_view text) {
-    std::string line;
-    for (const char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            err << "zelvora-cli: " << Printable(line) << '\n';
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    err << "zelvora-cli: " << Printable(line) << '\n';
+// One line of a message. Each begins with the program's name, so that a script's log tells
+// who said it; what the timer or the user put into it is shown escaped, so that a newline in
+// a port name cannot start a line of its own.
+void Say(std::ostream& err, std::string_view line) {
+    err << "zelvora-cli: " << basics::ShownText(line) << '\n';
 }
 
-int ListPorts(const Arguments& arguments, std::ostream& out) {
+int ListPorts(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::vector<PortEntry> ports;
     for (const CString& name : timerlink::DiscoverPorts()) {
         const std::string port(name.Text());
@@ -74,6 +65,8 @@ int ListPorts(const Arguments& arguments, std::ostream& out) {
         return basics::NaturalLess(a.port, b.port);
     });
     PrintPorts(out, ports, arguments.json);
+    // An empty list on its own reads like a program that did nothing.
+    if (ports.empty()) Say(err, "no port found");
     return kDone;
 }
 
@@ -85,7 +78,7 @@ bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, 
                                     : "no valid timeout";
             break;
         case Change::Setting::Lanes:
-            held = settings.Lanes() ? "lanes " + LaneList(*settings.Lanes()) : "no valid lanes";
+            held = settings.Lanes() ? "lanes " + LanesText(*settings.Lanes()) : "no valid lanes";
             break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
@@ -254,7 +247,10 @@ class TimerRun {
         return session.SetLanes(change.lanes);
     }
 
-    void Tell(const timerlink::FailureText& text) { Say(err_, text.Lines("\n").Text()); }
+    void Tell(const timerlink::FailureText& text) {
+        Say(err_, text.firstLine.Text());
+        if (!text.cause.IsEmpty()) Say(err_, text.cause.Text());
+    }
 
     // Whether the conversation has to end here: the line was lost, or the run was stopped.
     int Ended(const timerlink::TimerSession& session) {
@@ -279,7 +275,7 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::function<bool()>& stop) {
     if (arguments.command == Command::Ports) {
         CheckPortMap(err);
-        return ListPorts(arguments, out);
+        return ListPorts(arguments, out, err);
     }
     const std::string port = arguments.port.empty() ? StoredPort(err) : arguments.port;
     // A device path is taken as it is; any other name may be the user's own.

@@ -57,16 +57,12 @@ std::string SettingNameOf(const Change& change) {
     return "lanes";
 }
 
-namespace {
-
 std::string LanesText(const timerlink::LaneValues& lanes) {
     std::string text;
     for (size_t i = 0; i < lanes.size(); ++i)
         if (lanes[i] == 1) text += (text.empty() ? "" : ",") + std::to_string(i + 1);
     return text.empty() ? "none" : text;
 }
-
-}  // namespace
 
 std::string ValueText(const Change& change) {
     switch (change.setting) {
@@ -122,6 +118,27 @@ void Apply(const Change& change, timerlink::TimerSettings& settings) {
             break;
     }
     for (size_t i = 0; i < settings.lanes.size(); ++i) settings.lanes[i] = change.lanes[i];
+}
+
+std::optional<Change> TimeoutFrom(long long seconds) {
+    if (seconds < 0 || seconds > timerlink::kLongestRaceTimeout) return std::nullopt;
+    return TimeoutChange(static_cast<int>(seconds));
+}
+
+std::optional<Change> LanesFrom(const std::vector<long long>& numbers) {
+    timerlink::LaneValues lanes{};
+    for (const long long number : numbers) {
+        if (number < 1 || number > timerlink::kLaneCount) return std::nullopt;
+        // A lane given twice is more likely a slip of the finger than a wish.
+        BOOL& lane = lanes[static_cast<size_t>(number - 1)];
+        if (lane == 1) return std::nullopt;
+        lane = 1;
+    }
+    return LanesChange(lanes);
+}
+
+std::string LanesRule() {
+    return "different lane numbers from 1 to " + std::to_string(timerlink::kLaneCount);
 }
 
 std::string TimeoutRule() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/timer_commands.h"
 #include "link/timer_settings.h"
@@ -58,7 +59,18 @@ bool Holds(const Change& change, const timerlink::TimerSettings& held);
 // The settings as they are once the timer has taken the change.
 void Apply(const Change& change, timerlink::TimerSettings& settings);
 
+// The rules a value must meet, the same for `set` and for a settings file, which only write
+// the values differently ("1,2,4" on the command line, [1, 2, 4] in the file).
+// A timeout from 0 to the longest race timeout.
+std::optional<Change> TimeoutFrom(long long seconds);
+// Lane numbers from 1 to 6, each at most once; none for no lane.
+std::optional<Change> LanesFrom(const std::vector<long long>& numbers);
 // "a whole number from 0 to 255", as both the command line and a settings file say it.
 std::string TimeoutRule();
+// "different lane numbers from 1 to 6", likewise.
+std::string LanesRule();
+
+// The active lanes as `set` takes them and everything prints them: "1,2,4", or "none".
+std::string LanesText(const timerlink::LaneValues& lanes);
 
 }  // namespace cli

@@ -6,18 +6,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
-#include "cli/report.h"
+#include "cli/json_text.h"
 #include "link/timer_settings.h"
 #include "platform/basics/read_up_to.h"
+#include "platform/basics/shown_text.h"
 
 namespace cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 // A settings file is a few hundred bytes; this stops a device or a disk image named by mistake
 // from being read for ever.
@@ -33,13 +32,14 @@ struct TooDeep {};
 const std::set<std::string> kDescriptions = {"port",   "device", "manufacturer", "product",
                                              "serial", "by_id",  "version",      "setup_confirmed"};
 
-// A key or a value as the file has it, in JSON's own escapes (so in printable ASCII), cut
-// short when long.
+// A key or a value as the file has it, in JSON, cut short when long.
 std::string Shown(const Json& value) {
-    std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true);
-    constexpr size_t kLongest = 40;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
+    constexpr size_t kLongest = 40;  // characters
+    const std::string text = JsonLine(value);
+    size_t at = 0;
+    for (size_t characters = 0; at < text.size() && characters < kLongest; ++characters)
+        at += std::max<size_t>(basics::ReadUtf8(text, at).length, 1);
+    return at < text.size() ? text.substr(0, at) + "..." : text;
 }
 
 std::string Key(const std::string& key) {
@@ -47,9 +47,8 @@ std::string Key(const std::string& key) {
 }
 
 std::optional<Change> ReadTimeout(const Json& value, std::string& problem) {
-    if (value.is_number_integer() && value.get<long long>() >= 0 &&
-        value.get<long long>() <= timerlink::kLongestRaceTimeout)
-        return TimeoutChange(static_cast<int>(value.get<long long>()));
+    if (value.is_number_integer())
+        if (std::optional<Change> timeout = TimeoutFrom(value.get<long long>())) return timeout;
     problem = "\"timeout\" must be " + TimeoutRule() + ", not " + Shown(value);
     return std::nullopt;
 }
@@ -67,20 +66,15 @@ std::optional<Change> ReadMode(const ModeWords& words, const Json& value, std::s
 
 // A list of lane numbers, each once: [1, 2, 4]; [] for none.
 std::optional<Change> ReadLanes(const Json& value, std::string& problem) {
-    timerlink::LaneValues lanes{};
+    std::vector<long long> numbers;
     bool fits = value.is_array();
     for (size_t i = 0; fits && i < value.size(); ++i) {
-        const Json& lane = value[i];
-        fits = lane.is_number_integer() && lane.get<long long>() >= 1 &&
-               lane.get<long long>() <= timerlink::kLaneCount &&
-               lanes[static_cast<size_t>(lane.get<long long>() - 1)] == 0;
-        if (fits) lanes[static_cast<size_t>(lane.get<long long>() - 1)] = 1;
+        fits = value[i].is_number_integer();
+        if (fits) numbers.push_back(value[i].get<long long>());
     }
-    if (fits) return LanesChange(lanes);
-    problem =
-        "\"lanes\" must be a list of different lane numbers from 1 to 6 like [1, 2, 4], "
-        "not " +
-        Shown(value);
+    if (fits)
+        if (std::optional<Change> lanes = LanesFrom(numbers)) return lanes;
+    problem = "\"lanes\" must be a list of " + LanesRule() + " like [1, 2, 4], not " + Shown(value);
     return std::nullopt;
 }
 
@@ -113,7 +107,7 @@ std::string ParseProblem(const Json::parse_error& error) {
     std::string what = error.what();
     const size_t at = what.find("parse error ");
     if (at != std::string::npos) what.erase(0, at + std::strlen("parse error "));
-    return "not JSON: " + Printable(what);
+    return "not JSON: " + basics::ShownText(what);
 }
 
 }  // namespace
@@ -121,7 +115,7 @@ std::string ParseProblem(const Json::parse_error& error) {
 SettingsFileReading ReadSettingsText(const std::string& text, const std::string& shownName) {
     SettingsFileReading reading;
     const auto fail = [&](const std::string& problem) {
-        reading.problems.push_back(Printable(shownName) + ": " + problem);
+        reading.problems.push_back(basics::ShownText(shownName) + ": " + problem);
     };
     // The library keeps the last of two members with one key; a file that says a setting
     // twice is more likely a mistake than a wish for the second.
@@ -145,7 +139,7 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
         // JSON that this reader cannot hold, such as a number beyond any double: 1e400.
         std::string what = error.what();
         what.erase(0, what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
-        fail("not readable: " + Printable(what));
+        fail("not readable: " + basics::ShownText(what));
         return reading;
     } catch (const TooDeep&) {
         fail("nested deeper than " + std::to_string(kDeepest) +
@@ -176,7 +170,7 @@ SettingsFileReading ReadSettingsFile(const std::string& name) {
     const bool standardInput = name == "-";
     const std::string shownName = standardInput ? "standard input" : name;
     const auto cannot = [&](int error) -> SettingsFileReading {
-        return {{}, {"cannot read " + Printable(shownName) + ": " + std::strerror(error)}};
+        return {{}, {"cannot read " + basics::ShownText(shownName) + ": " + std::strerror(error)}};
     };
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return cannot(errno);
@@ -185,7 +179,7 @@ SettingsFileReading ReadSettingsFile(const std::string& name) {
     if (!standardInput) close(fd);
     if (error != 0) return cannot(error);
     if (text.size() > kLargestFile)
-        return {{}, {Printable(shownName) + ": larger than 1 MiB, which no settings file is"}};
+        return {{}, {basics::ShownText(shownName) + ": larger than 1 MiB, which no settings file is"}};
     return ReadSettingsText(text, shownName);
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "link/line_trace_record.h"
+#include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
 
 namespace timerlink {
@@ -81,25 +82,11 @@ void OpenFromEnvironmentLocked(TraceFile& trace) {
         OpenLocked(trace, path, program_invocation_short_name, why);
 }
 
-std::string Escaped(std::string_view bytes) {
+// Bytes on the line between quotes, escaped as every text from outside is; a quote inside is
+// written as its byte, so that the quotes tell where the bytes begin and end.
+std::string Quoted(std::string_view bytes) {
     std::string text = "\"";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            text += "\\r";
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\\' || c == '"') {
-            text += '\\';
-            text += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            text += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof(hex), "\\x%02X", byte);
-            text += hex;
-        }
-    }
+    for (const char c : basics::ShownText(bytes)) text += c == '"' ? std::string("\\x22") : std::string(1, c);
     return text + "\"";
 }
 
@@ -148,21 +135,22 @@ void RecordOpen(std::string_view port, std::string_view device, std::string_view
         std::lock_guard lock(trace.mutex);
         OpenFromEnvironmentLocked(trace);
         if (trace.file == nullptr) return;
-        std::fprintf(trace.file, "%s %s on %.*s (%.*s)\n", trace.program.c_str(),
-                     program_info::Version(), static_cast<int>(port.size()), port.data(),
-                     static_cast<int>(device.size()), device.data());
+        // The header goes where the records go, a terminal perhaps: the names are shown escaped.
+        std::fprintf(trace.file, "%s %s on %s (%s)\n", basics::ShownText(trace.program).c_str(),
+                     program_info::Version(), basics::ShownText(port).c_str(),
+                     basics::ShownText(device).c_str());
     }
-    if (!failure.empty()) WriteEvent(when, "open", "failed: " + std::string(failure));
+    if (!failure.empty()) WriteEvent(when, "open", "failed: " + basics::ShownText(failure));
 }
 
 void RecordSent(Clock::time_point when, std::string_view bytes, std::string_view failure) {
-    std::string what = Escaped(bytes);
+    std::string what = Quoted(bytes);
     if (!failure.empty()) what += " (" + std::string(failure) + ")";
     WriteEvent(when, "sent", what);
 }
 
 void RecordRead(Clock::time_point when, std::string_view bytes, std::string_view ending) {
-    std::string what = bytes.empty() ? std::string() : Escaped(bytes);
+    std::string what = bytes.empty() ? std::string() : Quoted(bytes);
     if (!ending.empty()) what += (what.empty() ? "(" : " (") + std::string(ending) + ")";
     WriteEvent(when, "read", what);
 }

@@ -1,5 +1,7 @@
 #include "program_info/program_info.h"
 
+#include "platform/basics/shown_text.h"
+
 namespace program_info {
 
 const char* Version() {
@@ -13,7 +15,7 @@ std::string VersionText(std::string_view program) {
 std::string UsageErrorText(std::string_view program, std::string_view problem) {
     std::string text(program);
     text += ": ";
-    text += problem;
+    text += basics::ShownText(problem);
     text += "\nTry '";
     text += program;
     text += " --help'.\n";

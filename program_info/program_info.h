@@ -15,7 +15,8 @@ std::string VersionText(std::string_view program);
 
 // What a program prints to stderr before exiting with kUsageError: the problem on one line,
 // then where to read the usage, e.g. "zelvora: unknown option '--bogus'" and
-// "Try 'zelvora --help'.".
+// "Try 'zelvora --help'.". The problem quotes what the user typed, so it is shown escaped: a
+// control byte in an argument can neither act on the terminal nor start a line of its own.
 std::string UsageErrorText(std::string_view program, std::string_view problem);
 
 // Exit statuses shared by the programs' command lines.

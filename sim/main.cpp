@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/basics/config_home.h"
+#include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
 #include "sim/command_line.h"
 #include "sim/pty_timer.h"
@@ -24,15 +25,16 @@ int ServeSocket(const sim::CommandLine& line, const sigset_t& stopSignals) {
     try {
         const std::string& path = line.socketPath;
         sim::SocketTimer timer(path, line.options, [&path](const std::string& why) {
-            std::cerr << kProgram << ": " << path << ": " << why << "\n";
+            std::cerr << kProgram << ": " << basics::ShownText(path) << ": "
+                      << basics::ShownText(why) << "\n";
             kill(getpid(), SIGHUP);
         });
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", basics::ShownText(path).c_str());
         std::fflush(stdout);
         int received = 0;
         sigwait(&stopSignals, &received);
     } catch (const std::exception& error) {
-        std::cerr << kProgram << ": " << error.what() << "\n";
+        std::cerr << kProgram << ": " << basics::ShownText(error.what()) << "\n";
         return 1;
     }
     return 0;
@@ -67,8 +69,9 @@ int main(int argc, char* argv[]) {
     if (!line.options.stateFile.empty()) {
         const std::string why = sim::WhyStateFileIsUnusable(line.options.stateFile);
         if (!why.empty()) {
-            std::cerr << kProgram << ": cannot keep the settings in '" << line.options.stateFile
-                      << "': " << why << "\n";
+            std::cerr << kProgram << ": cannot keep the settings in '"
+                      << basics::ShownText(line.options.stateFile)
+                      << "': " << basics::ShownText(why) << "\n";
             return program_info::kUsageError;
         }
     }
@@ -76,7 +79,8 @@ int main(int argc, char* argv[]) {
 
     // Looked at before anything is made (a transcript file, say), and again when publishing.
     const auto refuse = [&](const std::string& why) {
-        std::cerr << kProgram << ": " << line.portName << " is taken: " << why
+        std::cerr << kProgram << ": " << basics::ShownText(line.portName)
+                  << " is taken: " << basics::ShownText(why)
                   << ".\nNothing was changed. Choose another name with --port, or take this one "
                      "with --replace.\n";
         return 1;
@@ -89,14 +93,16 @@ int main(int argc, char* argv[]) {
     try {
         sim::PtyTimer timer(line.options);
         timer.MapAs(line.portName, line.replaceEntry);
-        std::printf("%s %s\n", line.portName.c_str(), timer.DevicePath().c_str());
+        // The ready line: a newline in the name must not make two of it.
+        std::printf("%s %s\n", basics::ShownText(line.portName).c_str(),
+                    basics::ShownText(timer.DevicePath()).c_str());
         std::fflush(stdout);
         int received = 0;
         sigwait(&stopSignals, &received);
     } catch (const sim::EntryTaken& taken) {
         return refuse(taken.what());
     } catch (const std::exception& error) {
-        std::cerr << kProgram << ": " << error.what() << "\n";
+        std::cerr << kProgram << ": " << basics::ShownText(error.what()) << "\n";
         return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/basics/pseudo_terminal.h"
+#include "platform/basics/shown_text.h"
 #include "sim/line_service.h"
 #include "sim/state_file.h"
 
@@ -82,7 +83,8 @@ void PtyTimer::CloseLine() {
 // A timer that can no longer serve its line says so, and lets the line go as an unplugged
 // adapter would, so that a host sees a lost line instead of a silent one.
 void PtyTimer::StopServing(const std::string& why) {
-    std::fprintf(stderr, "zelvora-sim: %s: %s\n", devicePath_.c_str(), why.c_str());
+    std::fprintf(stderr, "zelvora-sim: %s: %s\n", basics::ShownText(devicePath_).c_str(),
+                 basics::ShownText(why).c_str());
     {
         std::lock_guard lock(mutex_);
         servingError_ = why;

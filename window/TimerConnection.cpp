@@ -4,6 +4,7 @@
 #include "link/failure.h"
 #include "link/stored_port.h"
 #include "link/timer_session.h"
+#include "platform/basics/shown_text.h"
 #include "window/TimerConfigDlg.h"
 
 void CTimerConfigDlg::OnConnect() {
@@ -99,5 +100,9 @@ void CTimerConfigDlg::EndLostConnection() {
 }
 
 void CTimerConfigDlg::Warn(const timerlink::FailureText& text) {
-    AfxMessageBox(text.Lines("\r\n"), MB_ICONWARNING);
+    // The sentences are the program's own; the port name in them and a holder's command name
+    // are not, and are shown escaped.
+    const timerlink::FailureText shown{CString(basics::ShownText(text.firstLine.Text())),
+                                       CString(basics::ShownText(text.cause.Text()))};
+    AfxMessageBox(shown.Lines("\r\n"), MB_ICONWARNING);
 }

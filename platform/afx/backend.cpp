@@ -4,6 +4,7 @@
 
 #include "platform/afx/app.h"
 #include "platform/afx/dialog.h"
+#include "platform/basics/shown_text.h"
 
 namespace afx {
 namespace {
@@ -20,7 +21,7 @@ class NoBackend : public Backend {
     }
     int MessageBox(const std::string& text, const std::string&, UINT type) override {
         std::fprintf(stderr, "zelvora: no window backend installed; message not shown: %s\n",
-                     text.c_str());
+                     basics::ShownText(text).c_str());
         return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
     }
     int IconMetric() const override { return 32; }

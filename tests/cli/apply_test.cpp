@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_test::CliResult;
+using Json = nlohmann::ordered_json;
 using cli_test::RunCli;
 
 const std::string kConnect = "Vyub";
@@ -119,10 +121,11 @@ TEST_F(CliApply, ChangesOnlyWhatTheFileGivesAndADryRunSendsNoSetter) {
              "\"setup_confirmed\": false, \"digit\": null, \"lanes\": [3, 1], \"timeout\": 5}");
     const CliResult dry = Run({"--dry-run", "apply", file});
     EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out, "timeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
+    EXPECT_EQ(dry.out,
+              "Dry run: nothing is sent to the timer.\ntimeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 
-    const std::string timer = "{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+    const std::string timer = "\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
                               "\", \"manufacturer\": null, \"product\": null, \"serial\": null, "
                               "\"by_id\": null, \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", "
                               "\"FIRMWARE 2.07 (SIMULATED)\"], \"setup_confirmed\": true, ";
@@ -135,8 +138,13 @@ TEST_F(CliApply, ChangesOnlyWhatTheFileGivesAndADryRunSendsNoSetter) {
         if (dryRun) arguments.insert(arguments.begin(), "--dry-run");
         const CliResult json = Run(arguments);
         EXPECT_EQ(json.status, 0) << json.err;
-        EXPECT_EQ(json.out, timer + "\"dry_run\": " + (dryRun ? "true" : "false") +
-                                ", \"before\": {" + kFreshSettings + "}, " + after);
+        // Whether it was a dry run comes first, so that a log tells them apart at a glance.
+        EXPECT_EQ(json.out.rfind(std::string("{\"dry_run\":") + (dryRun ? "true" : "false"), 0), 0u)
+            << json.out;
+        EXPECT_EQ(Json::parse(json.out),
+                  Json::parse(std::string("{\"dry_run\": ") + (dryRun ? "true" : "false") + ", " +
+                              timer + "\"before\": {" + kFreshSettings + "}, " + after))
+            << json.out;
         const std::string sent = dryRun ? "" : "T005L00000101" + kSettingsRead;
         EXPECT_EQ(Wire(kConnect + kSettingsRead + sent + "X"),
                   kConnect + kSettingsRead + sent + "X");

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,6 +29,8 @@
 #include "tests/support/pty_pair.h"
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 namespace fs = std::filesystem;
 using cli_test::CliProcess;
@@ -79,14 +83,14 @@ TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
                   "                FIRMWARE 2.07 (SIMULATED)\n"
                   "Setup mode:     confirmed\n"
                   "Race timeout:   30 seconds\n"
-                  "Finish line:    Detect finish on pin high (+5v).  Normal state is pin low "
-                  "(GND) when finish line is illuminated\n"
+                  "Finish line:    Detect finish on pin high (+5v).  Normal state is pin low (GND)\n"
+                  "                when finish line is illuminated\n"
                   "Starting gate:  Starting gate switch is ON when gate is closed.\n"
-                  "Segments:       Segment is on when pin is high (+5v).  Pin low (GND) turns "
-                  "segment off\n"
-                  "Digits:         Digit is on when pin is low (GND).  Pin high (+5v) turns "
-                  "digit off\n"
-                  "Active lanes:   1 2 3 4 5 6\n");
+                  "Segments:       Segment is on when pin is high (+5v).  Pin low (GND) turns\n"
+                  "                segment off\n"
+                  "Digits:         Digit is on when pin is low (GND).  Pin high (+5v) turns digit\n"
+                  "                off\n"
+                  "Active lanes:   1,2,3,4,5,6\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
@@ -104,7 +108,7 @@ TEST_F(CliAgainstTimer, TwoRunsStartedTogetherAreEachServedInFullOrFindThePortBu
         for (const CliResult& result : results) {
             if (result.status == 0) {
                 ++served;
-                EXPECT_TRUE(result.out.find("Active lanes:   1 2 3 4 5 6\n") != std::string::npos)
+                EXPECT_TRUE(result.out.find("Active lanes:   1,2,3,4,5,6\n") != std::string::npos)
                     << result.out << "round " << round;
             } else {
                 EXPECT_EQ(result.status, 4) << result.err << "round " << round;
@@ -128,14 +132,17 @@ TEST_F(CliAgainstTimer, ShowAsJsonIsOneObject) {
     StartTimer(options);
     const CliResult result = RunCli({"--json", "--port", "COM9", "show"});
     EXPECT_EQ(result.status, 0) << result.err;
+    // One line, the members in this order.
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
     EXPECT_EQ(
-        result.out,
-        "{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
-            "\", \"manufacturer\": null, \"product\": null, \"serial\": "
-            "null, \"by_id\": null, \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", \"FIRMWARE 2.07 "
-            "(SIMULATED)\"], \"setup_confirmed\": true, \"timeout\": 20, "
-            "\"finish\": \"high\", \"gate\": \"closed-on\", \"segment\": "
-            "\"low\", \"digit\": \"high\", \"lanes\": [1, 2, 3, 4]}\n");
+        Json::parse(result.out),
+        Json::parse("{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+                    "\", \"manufacturer\": null, \"product\": null, \"serial\": "
+                    "null, \"by_id\": null, \"version\": [\"ZELVORA TIMER ZT-6 SIXLANE\", "
+                    "\"FIRMWARE 2.07 (SIMULATED)\"], \"setup_confirmed\": true, \"timeout\": 20, "
+                    "\"finish\": \"high\", \"gate\": \"closed-on\", \"segment\": "
+                    "\"low\", \"digit\": \"high\", \"lanes\": [1, 2, 3, 4]}"))
+        << result.out;
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
@@ -147,10 +154,11 @@ TEST_F(CliAgainstTimer, UnrecognisedRepliesAreNullShowTheWindowsErrorSentenceAnd
     const CliResult json = RunCli({"--json", "--port", "COM9", "show"});
     EXPECT_EQ(json.status, 6);
     EXPECT_EQ(json.err, "zelvora-cli: Not read from the timer: timeout, finish, lanes.\n");
-    EXPECT_NE(json.out.find("\"timeout\": null, \"finish\": null, \"gate\": \"closed-on\""),
-              std::string::npos)
-        << json.out;
-    EXPECT_NE(json.out.find("\"lanes\": null}"), std::string::npos) << json.out;
+    const Json shown = Json::parse(json.out);
+    EXPECT_EQ(shown["timeout"], nullptr) << json.out;
+    EXPECT_EQ(shown["finish"], nullptr) << json.out;
+    EXPECT_EQ(shown["gate"], "closed-on") << json.out;
+    EXPECT_EQ(shown["lanes"], nullptr) << json.out;
     ASSERT_TRUE(timer_->WaitForSessionsEnded(1, 5000));  // as in UnconfirmedSetupWarnsAndGoesOn
     const CliResult text = RunCli({"--port", "COM9", "show"});
     EXPECT_NE(text.out.find("Finish line:    Error reading finish line setting\n"),
@@ -163,7 +171,7 @@ struct SetCase {
     const char* name;
     std::vector<std::string> words;
     std::string command;      // the one command on the wire
-    std::string jsonHolding;  // what the read-back then shows
+    std::string jsonHolding;  // what the read-back then shows, as JSON members
     friend void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -182,7 +190,10 @@ TEST_P(SetCommands, SendOneCommandAndSucceedOnTheReadBack) {
     arguments.insert(arguments.end(), GetParam().words.begin(), GetParam().words.end());
     const CliResult result = RunCli(arguments);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(GetParam().jsonHolding), std::string::npos) << result.out;
+    const Json shown = Json::parse(result.out);
+    const Json holding = Json::parse(GetParam().jsonHolding);
+    for (const auto& [key, value] : holding.items())
+        EXPECT_EQ(shown[key], value) << result.out;
     const std::string expected = kConnect + GetParam().command + kSettingsRead + "X";
     EXPECT_EQ(Wire(expected), expected);
 }
@@ -190,16 +201,16 @@ TEST_P(SetCommands, SendOneCommandAndSucceedOnTheReadBack) {
 INSTANTIATE_TEST_SUITE_P(
     EverySetting, SetCommands,
     testing::Values(
-        SetCase{"Timeout", {"timeout", "20"}, "T020", "\"timeout\": 20,"},
-        SetCase{"TimeoutZero", {"timeout", "0"}, "T000", "\"timeout\": 0,"},
-        SetCase{"TimeoutTop", {"timeout", "255"}, "T255", "\"timeout\": 255,"},
-        SetCase{"FinishHigh", {"finish", "high"}, "F1", "\"finish\": \"high\""},
-        SetCase{"GateClosedOn", {"gate", "closed-on"}, "G1", "\"gate\": \"closed-on\""},
-        SetCase{"SegmentLow", {"segment", "low"}, "S0", "\"segment\": \"low\""},
-        SetCase{"DigitHigh", {"digit", "high"}, "D1", "\"digit\": \"high\""},
-        SetCase{"SomeLanes", {"lanes", "1,2,4"}, "L00001011", "\"lanes\": [1, 2, 4]"},
-        SetCase{"NoLanes", {"lanes", "none"}, "L00000000", "\"lanes\": []"},
-        SetCase{"AllLanes", {"lanes", "all"}, "L00111111", "\"lanes\": [1, 2, 3, 4, 5, 6]"}),
+        SetCase{"Timeout", {"timeout", "20"}, "T020", "{\"timeout\": 20}"},
+        SetCase{"TimeoutZero", {"timeout", "0"}, "T000", "{\"timeout\": 0}"},
+        SetCase{"TimeoutTop", {"timeout", "255"}, "T255", "{\"timeout\": 255}"},
+        SetCase{"FinishHigh", {"finish", "high"}, "F1", "{\"finish\": \"high\"}"},
+        SetCase{"GateClosedOn", {"gate", "closed-on"}, "G1", "{\"gate\": \"closed-on\"}"},
+        SetCase{"SegmentLow", {"segment", "low"}, "S0", "{\"segment\": \"low\"}"},
+        SetCase{"DigitHigh", {"digit", "high"}, "D1", "{\"digit\": \"high\"}"},
+        SetCase{"SomeLanes", {"lanes", "1,2,4"}, "L00001011", "{\"lanes\": [1, 2, 4]}"},
+        SetCase{"NoLanes", {"lanes", "none"}, "L00000000", "{\"lanes\": []}"},
+        SetCase{"AllLanes", {"lanes", "all"}, "L00111111", "{\"lanes\": [1, 2, 3, 4, 5, 6]}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliAgainstTimer, ModesGoBackTheOtherWay) {
@@ -304,10 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "the timeout must be a whole number from 0 to 255, not '2x'"},
         RefusedCase{"Lane7",
                     {"set", "lanes", "1,7"},
-                    "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '1,7'"},
+                    "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,7'"},
+        RefusedCase{"LaneTwice",
+                    {"set", "lanes", "2,1,2"},
+                    "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, "
+                    "not '2,1,2'"},
         RefusedCase{"LanesEmptyItem",
                     {"set", "lanes", "1,,2"},
-                    "lanes are 'all', 'none' or numbers from 1 to 6 like 1,2,4, not '1,,2'"},
+                    "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,,2'"},
         RefusedCase{"UnknownWord",
                     {"set", "finish", "sideways"},
                     "finish is 'high' or 'low', not 'sideways'"},
@@ -453,12 +468,12 @@ TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
     EXPECT_TRUE(std::regex_search(text.out, entry)) << text.out;
     const CliResult json = RunCli({"ports", "--json"});
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out.front(), '[');
-    EXPECT_NE(json.out.find("{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
-                            "\", \"manufacturer\": null, \"product\": null, \"serial\": null, "
-                            "\"by_id\": null}"),
-              std::string::npos)
-        << json.out;
+    const Json listed = Json::parse(json.out);
+    ASSERT_TRUE(listed.is_array()) << json.out;
+    const Json com9 = Json::parse("{\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
+                                  "\", \"manufacturer\": null, \"product\": null, "
+                                  "\"serial\": null, \"by_id\": null}");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), com9), listed.end()) << json.out;
     EXPECT_EQ(WireAfterTheEnd(), "");
 }
 
@@ -503,22 +518,22 @@ TEST_F(CliAgainstTimer, TraceRecordsTheConnectWithItsSilentWait) {
         R"(sent  "V")",
         "read  (no reply within 2 s)",
         R"(sent  "X")",
-        R"(read  "RACE MODE\r\n")",
+        R"(read  "RACE MODE\x0d\x0a")",
         "read  (no reply within 2 s)",
         R"(sent  "yub")",
-        R"(read  "SETUP\r\n")",
+        R"(read  "SETUP\x0d\x0a")",
         R"(sent  "T?")",
-        R"(read  "T030\r\n")",
+        R"(read  "T030\x0d\x0a")",
         R"(sent  "F?")",
-        R"(read  "F1\r\n")",
+        R"(read  "F1\x0d\x0a")",
         R"(sent  "G?")",
-        R"(read  "G1\r\n")",
+        R"(read  "G1\x0d\x0a")",
         R"(sent  "S?")",
-        R"(read  "S1\r\n")",
+        R"(read  "S1\x0d\x0a")",
         R"(sent  "D?")",
-        R"(read  "D0\r\n")",
+        R"(read  "D0\x0d\x0a")",
         R"(sent  "L?")",
-        R"(read  "L00111111\r\n")",
+        R"(read  "L00111111\x0d\x0a")",
         R"(sent  "X")",
     };
     ASSERT_EQ(events, expected);

@@ -71,9 +71,13 @@ TEST(StoreAndPortMap, APortMapFolderThatCannotBeReadIsToldOnce) {
     std::ofstream(map) << "not a folder\n";
     const CliResult result = cli_test::RunCli({"ports"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "zelvora-cli: warning: cannot read the port map folder " + map.string() +
-                              ": Not a directory; only the built-in names COM1 to COM128 are "
-                              "known\n");
+    const std::string warning = "zelvora-cli: warning: cannot read the port map folder " +
+                                map.string() +
+                                ": Not a directory; only the built-in names COM1 to COM128 are "
+                                "known\n";
+    // Whether this machine has a built-in port to list is its own affair.
+    EXPECT_TRUE(result.err == warning || result.err == warning + "zelvora-cli: no port found\n")
+        << result.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,9 +90,9 @@ TEST_F(CliOnAHostileLine, JsonCarriesTheControlBytesAsEscapes) {
     const CliResult json = Show({"--json"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_FALSE(HasControlBytes(json.out)) << json.out;
-    EXPECT_NE(json.out.find("\"version\": [\"\\u001b]0;owned\\u0007ZT-6\", "
-                            "\"\\u001b[2J\\u009b31m2.07\"]"),
-              std::string::npos)
+    // The control characters as JSON escapes them; the lone byte that is no UTF-8 as \x9b.
+    EXPECT_EQ(nlohmann::json::parse(json.out)["version"],
+              nlohmann::json::array({"\x1b]0;owned\x07ZT-6", "\x1b[2J\\x9b31m2.07"}))
         << json.out;
 }
 

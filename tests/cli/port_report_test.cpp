@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 constexpr char kByIdName[] = "usb-QEMU_QEMU_USB_SERIAL_ZLV-0001-if00-port0";
 constexpr char kMakerLine[] = "QEMU QEMU USB SERIAL, serial number ZLV-0001";
@@ -75,12 +78,12 @@ TEST_F(CliPortReport, PortListNamesTheAdaptersDeviceMakerAndStableName) {
 
     const Output json = Run({"ports", "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(json.out.find("{\"port\": \"COM40\", \"device\": \"" + Device() +
-                            "\", \"manufacturer\": \"QEMU\", \"product\": \"QEMU USB SERIAL\", "
-                            "\"serial\": \"ZLV-0001\", \"by_id\": \"" +
-                            StableName() + "\"}"),
-              std::string::npos)
-        << json.out;
+    const Json listed = Json::parse(json.out);
+    const Json com40 = Json::parse("{\"port\": \"COM40\", \"device\": \"" + Device() +
+                                   "\", \"manufacturer\": \"QEMU\", \"product\": \"QEMU USB "
+                                   "SERIAL\", \"serial\": \"ZLV-0001\", \"by_id\": \"" +
+                                   StableName() + "\"}");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), com40), listed.end()) << json.out;
 }
 
 // The name a user gives, then the device behind it and what the tooltip adds, one line each.
@@ -95,12 +98,17 @@ TEST_F(CliPortReport, PortLineTellsTheDeviceBehindTheNameAlsoThroughAByIdLink) {
 
         const Output json = Run({"--json", "--port", name, "show"});
         EXPECT_EQ(json.status, 0) << name << ": " << json.err;
-        EXPECT_EQ(json.out.rfind("{\"port\": \"" + name + "\", \"device\": \"" + Device() +
-                                     "\", \"manufacturer\": \"QEMU\", \"product\": \"QEMU USB "
-                                     "SERIAL\", \"serial\": \"ZLV-0001\", \"by_id\": \"" +
-                                     StableName() + "\", \"version\": ",
-                                 0),
-                  0u)
+        // The port's members first, in the port list's order.
+        Json port = Json::object();
+        const Json members = Json::parse(json.out);
+        for (const auto& [key, value] : members.items()) {
+            if (key == "version") break;
+            port[key] = value;
+        }
+        EXPECT_EQ(port, Json::parse("{\"port\": \"" + name + "\", \"device\": \"" + Device() +
+                                    "\", \"manufacturer\": \"QEMU\", \"product\": \"QEMU USB "
+                                    "SERIAL\", \"serial\": \"ZLV-0001\", \"by_id\": \"" +
+                                    StableName() + "\"}"))
             << json.out;
     }
 }

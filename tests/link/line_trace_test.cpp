@@ -70,7 +70,7 @@ TEST_F(LineTrace, RecordsHeaderCommandsAndRepliesWithBytesEscaped) {
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "tracer " ZELVORA_VERSION " on COM7 (" + line.SlavePath() + ")");
     EXPECT_EQ(WithoutTime(lines[1]), R"(sent  "V")");
-    EXPECT_EQ(WithoutTime(lines[2]), R"(read  "ZT \"6\"\\\x01\xE9\r\n")");
+    EXPECT_EQ(WithoutTime(lines[2]), R"(read  "ZT \x226\x22\\\x01\xe9\x0d\x0a")");
     EXPECT_EQ(WithoutTime(lines[3]), R"(sent  "L?")");
     EXPECT_EQ(WithoutTime(lines[4]),
               "read  \"" + std::string(1024, 'A') + "\" (line abandoned at 1024 bytes)");

@@ -13,6 +13,7 @@
 
 #include "link/line_trace.h"
 #include "platform/afx/wx/display_check.h"
+#include "platform/basics/shown_text.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
 #include "program_info/program_info.h"
@@ -70,13 +71,14 @@ int main(int argc, char** argv) {
                               : traceVariable != nullptr   ? traceVariable
                                                            : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
-        std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n", trace.c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
+                     basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());
         return program_info::kUsageError;
     }
     heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
     if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", why.c_str());
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
+                     basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
     // The options are ours: the toolkit sees the program's name alone.
