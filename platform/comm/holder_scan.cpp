@@ -125,8 +125,8 @@ void VisitProcess(int proc_folder, const fs::path& proc, pid_t pid, std::string_
     std::memcpy(folder, pid_name.data(), pid_name.size());
     std::memcpy(folder + pid_name.size(), kFd.data(), kFd.size());
     folder[pid_name.size() + kFd.size()] = '\0';
-    // A process of another user refuses this open, a kernel thread has nothing in it: both
-    // cost one call.
+    // A process of another user refuses this open at once, and a kernel thread lists nothing:
+    // neither needs a look of its own beforehand.
     const int fd_folder = ::openat(proc_folder, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_folder < 0) {
         return;  // gone, or not ours to inspect
@@ -155,15 +155,17 @@ void VisitProcess(int proc_folder, const fs::path& proc, pid_t pid, std::string_
         if (::fstatat(fd_folder, name, &info, 0) != 0 || !S_ISCHR(info.st_mode)) {
             continue;
         }
-        HeldBy held{pid, -1, master ? Lead::kFarEnd : Lead::kDevice};
         const std::string_view fd = name;
+        const bool leads = master ? IsMasterMultiplexerOf(path, info, device.node) &&
+                                        MasterIndex(proc, pid_name, fd) == pty
+                                  : SameDevice(NodeOf(info), device.node);
+        if (!leads) {
+            continue;
+        }
+        HeldBy held{pid, -1, master ? Lead::kFarEnd : Lead::kDevice};
         std::from_chars(fd.data(), fd.data() + fd.size(), held.fd);
-        if (master ? IsMasterMultiplexerOf(path, info, device.node) &&
-                         MasterIndex(proc, pid_name, fd) == pty
-                   : SameDevice(NodeOf(info), device.node)) {
-            if (!visit(held)) {
-                break;
-            }
+        if (!visit(held)) {
+            break;
         }
     }
     ::close(fd_folder);
