@@ -1,13 +1,21 @@
 #include "tests/support/program_copy.h"
 
 #include <stdlib.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace test_support {
 namespace fs = std::filesystem;
+
+namespace {
+constexpr fs::perms kForAnyone = fs::perms::owner_all | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+}  // namespace
 
 ProgramCopyForAnyone::ProgramCopyForAnyone(const fs::path& program) {
     // /tmp itself, not TMPDIR: that may be as private as the build folder.
@@ -17,14 +25,14 @@ ProgramCopyForAnyone::ProgramCopyForAnyone(const fs::path& program) {
     folder_ = pattern;
     path_ = folder_ / program.filename();
     try {
+        struct statvfs mounted {};
+        if (::statvfs(folder_.c_str(), &mounted) == 0 && (mounted.f_flag & ST_NOEXEC) != 0)
+            throw std::runtime_error("/tmp is mounted noexec: a copy of " + program.string() +
+                                     " there cannot run as another user");
         // mkdtemp makes the folder for its owner alone.
-        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+        fs::permissions(folder_, kForAnyone);
         fs::copy_file(program, path_);
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
+        fs::permissions(path_, kForAnyone);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
