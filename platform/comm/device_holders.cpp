@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/comm/port_map.h"
 
 namespace comm {
 namespace fs = std::filesystem;
@@ -108,23 +107,6 @@ std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
         }
     }
     return std::nullopt;
-}
-
-std::optional<DeviceHolder> FindPortHolder(const std::string& port_name) {
-    const auto path = ResolvePortName(port_name);
-    const auto device = path ? SeekDevice(*path) : std::nullopt;
-    if (!device) {
-        return std::nullopt;
-    }
-    const SystemRoots& roots = CurrentSystemRoots();
-    if (auto holder = LockFileHolder(device->path, roots)) {
-        return holder;
-    }
-    const auto holders = OtherHolders(*device, roots);
-    if (holders.empty()) {
-        return std::nullopt;
-    }
-    return holders.front();
 }
 
 }  // namespace comm

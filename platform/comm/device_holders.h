@@ -33,9 +33,4 @@ bool OpenElsewhere(const SoughtDevice& device, const SystemRoots& roots);
 std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
                                            const SystemRoots& roots);
 
-// The holder to name for a port that turned out busy: the lock file's process, else the
-// first other process with the device open. Nothing when the name leads to no device or
-// no holder can be seen.
-std::optional<DeviceHolder> FindPortHolder(const std::string& port_name);
-
 }  // namespace comm

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/comm/device_holders.h"
+#include "platform/comm/port_opening.h"
 #include "platform/comm/system_roots.h"
 #include "tests/platform/comm/comm_fixture.h"
 #include "tests/support/holding_process.h"
@@ -49,10 +50,11 @@ TEST_F(CommTest, PortAnotherProgramHoldsIsBusyAndItsBytesStay) {
         EXPECT_FALSE(OpenPort(kLineName).valid());
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 
-        const auto holder = comm::FindPortHolder(kLineName);
-        ASSERT_TRUE(holder.has_value());
-        EXPECT_EQ(holder->pid, logger.Pid());
-        EXPECT_EQ(holder->command, "line-logger");
+        const comm::PortOpening opening = comm::OpenPortDevice(kLineName, 0);
+        EXPECT_EQ(opening.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        ASSERT_TRUE(opening.holder.has_value());
+        EXPECT_EQ(opening.holder->pid, logger.Pid());
+        EXPECT_EQ(opening.holder->command, "line-logger");
     }
     // Neither direction was flushed.
     EXPECT_EQ(line.Receive(13, 1s), "unsent output");
