@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     // is opened without waiting: a FIFO nobody reads is refused, not waited on for ever.
     const char* traceVariable = std::getenv(timerlink::kTraceVariable);
     const std::string trace = !options.traceFile.empty() ? options.traceFile
-                              : traceVariable != nullptr   ? traceVariable
-                                                           : "";
+                              : traceVariable != nullptr ? traceVariable
+                                                         : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
         std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n", trace.c_str(),
                      why.c_str());
