@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The window started 200 times in a row, each time on a fresh X display that resets when its
 last client leaves (as a server started bare does) and that no other program uses: how many
-starts showed the window, how many failed (and how), and the time from launch to the window's
-controls, seen over the accessibility bus so that the bench itself is no client of the
+starts showed the window with the server never left without a client of the program (from
+the server's audit of its clients), how many failed (and how), and the time from launch to the
+window's controls, seen over the accessibility bus so that the bench itself is no client of the
 display."""
 import os
 import signal
@@ -15,6 +16,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import guikit  # noqa: E402
 
 STARTS = 200
+
+
+def all_gone(display):
+    changes = display.client_changes()
+    return changes if changes and changes[-1] == 0 else None
 
 
 def one_start(config):
@@ -34,7 +40,13 @@ def one_start(config):
                     took = time.monotonic() - start
                     program.process.send_signal(signal.SIGTERM)
                     status = program.wait_exit()
-                    return took if status == 0 else f"status {status} at the end"
+                    if status != 0:
+                        return f"status {status} at the end"
+                    # The server's own account: never without a client of the program until it
+                    # left, or the start only got lucky.
+                    changes = guikit.wait_for("the last connection to close",
+                                              lambda: all_gone(display), timeout=5)
+                    return took if 0 not in changes[:-1] else "the server reset under the start"
                 time.sleep(0.01)
             return "no window within 20 s"
         finally:

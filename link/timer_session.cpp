@@ -4,6 +4,7 @@
 
 #include "link/cause_finder.h"
 #include "link/port_opening.h"
+#include "platform/comm/stop_notice.h"
 
 namespace timerlink {
 
@@ -48,9 +49,9 @@ bool TimerSession::MayGoOn() {
 ReplyLine TimerSession::Noted(ReplyLine reply) {
     strayBytes_ = strayBytes_ || reply.strayBytes;
     if (reply.end == LineEnd::Lost) LineGone();
-    // A stop that cut this reply short (a read ends early once one is asked for) ends the
-    // session now, so that the caller does not take the empty reply for the timer's silence.
-    MayGoOn();
+    // The stop notice cut this reply short (a read ends early once it is raised): the session
+    // ends now, so that the caller does not take the empty reply for the timer's silence.
+    if (!Ended() && comm::StopNoticeRaised()) stopped_ = true;
     return reply;
 }
 

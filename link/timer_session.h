@@ -11,10 +11,9 @@
 // Every exchange goes through the session, which asks its stop question before each command:
 // once the answer is yes, or once the kernel has reported the line gone, nothing more is
 // written and every reply reads as empty. So a caller can be interrupted between any two
-// exchanges and still end with "X" last on the wire (or nothing at all on a dead line). The
-// question is asked again after each reply: a program that raised the stop notice
-// (platform/comm/stop_notice.h) has its wait for the reply cut short, and the session then
-// reads as stopped at once.
+// exchanges and still end with "X" last on the wire (or nothing at all on a dead line). A
+// program that raised the stop notice (platform/comm/stop_notice.h) has its wait for a reply
+// cut short, and the session reads as stopped as soon as that reply is in.
 
 #include <functional>
 #include <memory>

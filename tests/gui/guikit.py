@@ -89,14 +89,17 @@ def end_politely(process):
 
 class VirtualDisplay:
     """An Xvfb server on a display number it picks itself. It stays as it is when its last
-    client leaves, unless it is to reset then, as a server started bare does."""
+    client leaves, unless it is to reset then, as a server started bare does; such a server
+    also notes each client's coming and going (client_changes)."""
 
     def __init__(self, width=1280, height=1024, reset_when_idle=False):
         read_end, write_end = os.pipe()
+        self.audit = tempfile.TemporaryFile() if reset_when_idle else None
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", *([] if reset_when_idle else ["-noreset"])],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", *(["-audit", "4"] if reset_when_idle else ["-noreset"])],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=self.audit or subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -106,9 +109,25 @@ class VirtualDisplay:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number.decode()
 
+    def client_changes(self):
+        """How many clients the server had after each client came or went, in order."""
+        self.audit.seek(0)
+        counts, count = [], 0
+        for line in self.audit.read().decode(errors="replace").splitlines():
+            if " connected from " in line:
+                count += 1
+            elif line.endswith(" disconnected"):
+                count -= 1
+            else:
+                continue
+            counts.append(count)
+        return counts
+
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        if self.audit:
+            self.audit.close()
 
 
 class Weston:

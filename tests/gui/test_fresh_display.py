@@ -2,7 +2,8 @@
 """The window on a fresh display that no other program uses: an X server started bare resets
 when its last client leaves, so a start that let go of the display before the toolkit held it
 would now and then be refused. Each start on a fresh display shows the window and ends with
-status 0."""
+status 0, and the server keeps a client of the program from its first connection to its
+exit: it never resets under the start, however the timing falls."""
 import os
 import signal
 import sys
@@ -21,6 +22,11 @@ class FreshDisplay(unittest.TestCase):
                       f" {program.stderr()!r}")
         return a11y.find("push button", "Connect")
 
+    @staticmethod
+    def all_gone(display):
+        changes = display.client_changes()
+        return changes if changes and changes[-1] == 0 else None
+
     def test_every_start_on_a_fresh_display_shows_the_window(self):
         config = guikit.ConfigHome()
         self.addCleanup(config.close)
@@ -38,6 +44,9 @@ class FreshDisplay(unittest.TestCase):
                         program.process.send_signal(signal.SIGTERM)
                         self.assertEqual(program.wait_exit(), 0, program.stderr())
                         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+                        changes = guikit.wait_for("the program's last connection to close",
+                                                  lambda: self.all_gone(display))
+                        self.assertNotIn(0, changes[:-1], changes)
                     finally:
                         program.close()
                 finally:

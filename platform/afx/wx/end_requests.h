@@ -8,8 +8,9 @@ namespace afx::wx {
 
 // From now on SIGTERM, SIGINT and SIGHUP close the shown windows as their close boxes do,
 // innermost first: an open message box gives its refusal, and a dialog whose handler is busy
-// closes once the handler returns. Handled on the toolkit's thread, in its event loop, and in
-// the waits of a busy handler too. Needs the toolkit started.
+// closes once the handler returns, which a wait for the timer's reply no longer holds up
+// (the request raises the stop notice, platform/comm/stop_notice.h). Handled on the toolkit's
+// thread, in its event loop, and in the waits of a busy handler too. Needs the toolkit started.
 void CloseWindowsOnSignals();
 
 // True once a signal asked the windows to close: from then on a message box answers its

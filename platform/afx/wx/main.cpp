@@ -24,18 +24,30 @@ namespace {
 std::unique_ptr<afx::wx::DisplayCheck> heldDisplay;
 bool toolkitStarted = false;
 
+// What the toolkit logs while it starts, kept back (a buffer of the toolkit's own would show
+// itself when flushed).
+class KeptLog : public wxLog {
+  public:
+    const wxString& Text() const { return text_; }
+
+  protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { text_ += message + "\n"; }
+
+  private:
+    wxString text_;
+};
+
 class ZelvoraApp : public wxApp {
   public:
     bool Initialize(int& argc, wxChar** argv) override {
         // Should the toolkit fail all the same, its complaint is not the program's: it is kept
         // from the terminal, and the program says what happened in its own words.
-        wxLogBuffer complaints;
+        KeptLog complaints;
         wxLog* const previous = wxLog::SetActiveTarget(&complaints);
         toolkitStarted = wxApp::Initialize(argc, argv);
         wxLog::SetActiveTarget(previous);
         heldDisplay.reset();
-        if (toolkitStarted && !complaints.GetBuffer().empty())
-            std::fputs((complaints.GetBuffer() + "\n").utf8_str(), stderr);
+        if (toolkitStarted) std::fputs(complaints.Text().utf8_str(), stderr);
         return toolkitStarted;
     }
 
@@ -68,8 +80,8 @@ int main(int argc, char** argv) {
     // is opened without waiting: a FIFO nobody reads is refused, not waited on for ever.
     const char* traceVariable = std::getenv(timerlink::kTraceVariable);
     const std::string trace = !options.traceFile.empty() ? options.traceFile
-                              : traceVariable != nullptr   ? traceVariable
-                                                           : "";
+                              : traceVariable != nullptr ? traceVariable
+                                                         : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
         std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
                      basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());

@@ -2,6 +2,8 @@
 // that waits for the timer; the release still goes out. The notice cannot be taken back, so
 // each case runs in a child process of its own.
 
+#include "platform/comm/stop_notice.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/comm/stop_notice.h"
 #include "tests/platform/comm/comm_fixture.h"
 #include "tests/platform/comm/wait_watch.h"
 
@@ -56,8 +57,8 @@ void StopNoticeTest::StoppedConversation() {
     DWORD written = 0;
     const bool released = WriteFile(port.get(), "X", 1, &written, nullptr) && written == 1;
     const std::string heard = line.Receive(1, std::chrono::seconds(5));
-    std::fprintf(stderr, "read %s, then %s; %s written, %s heard\n", first.c_str(),
-                 second.c_str(), released ? "X" : "nothing", heard.c_str());
+    std::fprintf(stderr, "read %s, then %s; %s written, %s heard\n", first.c_str(), second.c_str(),
+                 released ? "X" : "nothing", heard.c_str());
     std::fflush(stderr);
     ::_exit(0);
 }
