@@ -78,8 +78,7 @@ std::string ReadChange(const std::vector<std::string_view>& words, std::vector<C
     if (setting == "lanes") {
         const std::optional<Change> lanes = ReadLanes(value);
         if (!lanes)
-            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value +
-                   "'";
+            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value + "'";
         changes = {*lanes};
         return "";
     }

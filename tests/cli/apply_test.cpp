@@ -121,8 +121,9 @@ TEST_F(CliApply, ChangesOnlyWhatTheFileGivesAndADryRunSendsNoSetter) {
              "\"setup_confirmed\": false, \"digit\": null, \"lanes\": [3, 1], \"timeout\": 5}");
     const CliResult dry = Run({"--dry-run", "apply", file});
     EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out,
-              "Dry run: nothing is sent to the timer.\ntimeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
+    EXPECT_EQ(
+        dry.out,
+        "Dry run: nothing is sent to the timer.\ntimeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 
     const std::string timer = "\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +

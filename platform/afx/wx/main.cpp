@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/afx/wx/display_check.h"
-#include "platform/basics/shown_text.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
+#include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
 
 namespace {
@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
         std::fclose(trace);
     }
     if (const std::string why = afx::wx::WhyNoDisplay(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
-                     basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
     // The serial link traces the line when its variable names a file; the program above it
