@@ -9,45 +9,63 @@ INSTALLED_LIST ?= $(BUILD)/installed-files.txt
 
 .PHONY: all deps configure test demo asan fuzz bench hwtest install uninstall package clean
 
-all: configure
+# Each entry point first installs the Debian packages it needs (as root; otherwise it names the
+# command to run) and then configures the build tree it uses, in that order even under make -j.
+# tools/configure takes a tree for configured only once CMake has finished with it: a configure
+# that failed or was stopped is done again by the next make, never taken for done.
+all:
+	@tools/install-deps --build
+	@tools/configure default
 	cmake --build --preset default -j 2 --target programs
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default >/dev/null
+	@tools/configure default
 
 deps:
 	@tools/install-deps
 
-test: deps configure
+test:
+	@tools/install-deps
+	@tools/configure default
 	@tools/run-tests --build
 
-demo: deps all
+demo:
+	@tools/install-deps
+	@tools/configure default
+	cmake --build --preset default -j 2 --target programs
 	@tools/demo
 
 # The same suite, shown the same way, on a build with the sanitizers; any report fails a test.
-asan: deps
-	cmake --preset asan >/dev/null
+asan:
+	@tools/install-deps
+	@tools/configure asan
 	@ZELVORA_TEST_PRESET=asan tools/run-tests --build
 
 # Each fuzz target for FUZZ_SECONDS seconds; fails on any finding (see tools/fuzz).
-fuzz: deps
-	cmake --preset fuzz >/dev/null
+fuzz:
+	@tools/install-deps
+	@tools/configure fuzz
 	cmake --build --preset fuzz -j 2
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz
 
 # zelvora-cli against the real kernel driver of an emulated USB serial adapter, under QEMU.
-hwtest: configure
+hwtest:
 	@tools/install-deps --hwtest
+	@tools/configure default
 	cmake --build --preset default -j 2 --target programs
 	@tools/hwtest $(BUILD)
 
-bench: configure
+bench:
+	@tools/install-deps --build
+	@tools/configure default
 	cmake --build --preset default -j 2
 	@tools/bench
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage; CMake places nothing outside $(DESTDIR). The
 # programs are installed stripped; the list of what was installed is kept for make uninstall.
-install: configure
+install:
+	@tools/install-deps --build
+	@tools/configure default
 	cmake --build $(BUILD) -j 2 --target programs desktop_files
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >"$(INSTALLED_LIST)"
@@ -62,15 +80,15 @@ uninstall:
 # cross-built with Debian's cross compiler into build-$(ARCH)/ (tools/install-cross-deps
 # adds what is missing).
 ifeq ($(ARCH),)
-package: configure
+package:
+	@tools/install-deps --package
+	@tools/configure default
 	cmake --build $(BUILD) -j 2 --target programs desktop_files
 	cd $(BUILD) && cpack -G DEB
 else
 package:
 	@tools/install-cross-deps $(ARCH)
-	@test -f build-$(ARCH)/CMakeCache.txt || cmake -S . -B build-$(ARCH) \
-	    --toolchain cmake/toolchains/$(ARCH).cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DZELVORA_BUILD_TESTS=OFF >/dev/null
+	@tools/configure --cross $(ARCH)
 	cmake --build build-$(ARCH) -j 2 --target programs desktop_files
 	cd build-$(ARCH) && cpack -G DEB
 endif

@@ -1,7 +1,11 @@
 // What zelvora-cli itself adds to a `show` against the paced simulator: from the process's
 // start to its first byte on the line, and from its last byte to the process's end, beside
 // the time the conversation takes on the wire. Both ends are read off the simulator's
-// transcript, which stamps bytes on the same monotonic clock as this program.
+// transcript, which stamps bytes on the same monotonic clock as this program. What it adds is
+// set beside what no program that opens a port the way it does can avoid: starting a process,
+// and one look through the machine's descriptors for another holder of the port. For that
+// comparison the conversation is timed by the program's own trace, so that the simulator's
+// time to notice its host and answer is not laid at the program's door.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,9 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/descriptor_look.h"
 #include "bench/spawn_quietly.h"
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
@@ -21,6 +27,8 @@ namespace {
 
 constexpr int kRuns = 10;
 constexpr double kTargetOverheadMs = 5.0;
+// What show may add to a bare process start and one look through the machine's descriptors.
+constexpr double kTargetBeyondSpawnAndLookMs = 1.5;
 // "V", "yub", six queries and the closing "X".
 constexpr size_t kBytesSent = 1 + 3 + 6 * 2 + 1;
 
@@ -34,7 +42,27 @@ struct Run {
     double startToFirstMs = 0;
     double lastToExitMs = 0;
     double wireMs = 0;
+    // Start to end, less the conversation as the program itself timed it in its trace: what
+    // the simulator takes to notice a host and answer falls inside the conversation there.
+    double ownMs = 0;
 };
+
+// The first and last times (ms since the run began) of the events in a trace file.
+bool TracedSpan(const std::string& path, double& first, double& last) {
+    std::ifstream in(path);
+    bool any = false;
+    for (std::string line; std::getline(in, line);) {
+        double at = 0;
+        char unit[3] = {};
+        if (std::sscanf(line.c_str(), " %lf %2s", &at, unit) != 2 || std::string(unit) != "ms") {
+            continue;  // a header line
+        }
+        if (!any) first = at;
+        last = at;
+        any = true;
+    }
+    return any;
+}
 
 bool MeasureOnce(const std::string& home, Run& run) {
     const std::string transcript = home + "/transcript.txt";
@@ -48,7 +76,8 @@ bool MeasureOnce(const std::string& home, Run& run) {
         timer.MapAs("COM9");
 
         started = NowMicros();
-        const pid_t pid = bench::SpawnCliShow();
+        const pid_t pid = bench::SpawnQuietly(
+            {ZELVORA_CLI_PATH, "--port=COM9", "--trace", home + "/trace.txt", "show"});
         if (pid < 0) return false;
         int status = 0;
         waitpid(pid, &status, 0);
@@ -64,6 +93,11 @@ bool MeasureOnce(const std::string& home, Run& run) {
         lastIn = std::max(lastIn, entry.micros);
     }
     if (firstIn < 0) return false;
+    double firstTraced = 0;
+    double lastTraced = 0;
+    if (!TracedSpan(home + "/trace.txt", firstTraced, lastTraced)) return false;
+    std::remove((home + "/trace.txt").c_str());
+    run.ownMs = static_cast<double>(ended - started) / 1000.0 - (lastTraced - firstTraced);
     run.startToFirstMs = static_cast<double>(firstIn - started) / 1000.0;
     run.lastToExitMs = static_cast<double>(ended - lastIn) / 1000.0;
     run.wireMs = static_cast<double>(lastIn - firstIn) / 1000.0;
@@ -89,8 +123,12 @@ double Median(std::vector<double> values) {
 int main() {
     const test_support::ScopedConfigHome home;
 
-    std::vector<double> startToFirst, lastToExit, overhead, wire, bare, version;
+    std::vector<double> startToFirst, lastToExit, overhead, wire, own, bare, version, look;
+    long descriptors = 0;
     for (int i = 0; i < kRuns; ++i) {
+        const bench::Look machine = bench::LookThrough(bench::AllProcesses(), true);
+        look.push_back(machine.cpuUs / 1000.0);
+        descriptors = machine.descriptors;
         bare.push_back(SpawnToExitMs("/bin/true", "true"));
         version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version"));
         Run run;
@@ -102,6 +140,7 @@ int main() {
         lastToExit.push_back(run.lastToExitMs);
         overhead.push_back(run.startToFirstMs + run.lastToExitMs);
         wire.push_back(run.wireMs);
+        own.push_back(run.ownMs);
     }
 
     std::printf("zelvora-cli show against the paced simulator, %d runs (median, max):\n", kRuns);
@@ -113,11 +152,18 @@ int main() {
     row("last byte to process end", lastToExit);
     row("the program's own overhead", overhead);
     row("wire time, first byte to last", wire);
+    row("start to end less its own conversation", own);
     std::printf("  for comparison, on this machine now:\n");
     row("/bin/true, start to end", bare);
     row("zelvora-cli --version, start to end", version);
+    const std::string lookLabel = "one look, " + std::to_string(descriptors) + " descriptors (CPU)";
+    row(lookLabel.c_str(), look);
     std::printf("  overhead target: under %.0f ms, beside %.0f ms on the wire: %s\n",
                 kTargetOverheadMs, Median(wire),
                 Median(overhead) < kTargetOverheadMs ? "met" : "NOT met");
+    const double beyond = Median(own) - Median(bare) - Median(look);
+    std::printf("  beyond a bare start and that one look: %.2f ms; target at most %.1f ms: %s\n",
+                beyond, kTargetBeyondSpawnAndLookMs,
+                beyond <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
     return 0;
 }

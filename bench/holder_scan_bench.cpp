@@ -7,13 +7,11 @@
 // itself takes to list those descriptors and to read each one's link once: the floor any
 // scan by /proc has.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/descriptor_look.h"
 #include "bench/spawn_quietly.h"
 #include "sim/pty_timer.h"
 #include "tests/support/config_home.h"
@@ -31,7 +30,8 @@ namespace {
 
 constexpr int kForeignDescriptors = 40000;
 constexpr int kRuns = 9;
-constexpr double kTargetMicrosPerDescriptor = 2.0;
+// A connect looks through the machine once, and adds little to what the kernel takes for that.
+constexpr double kTargetTimesFloor = 1.3;
 
 struct Cost {
     double wallMs = 0;
@@ -102,39 +102,15 @@ pid_t StartCrowd(int count, int ready) {
     ::_exit(0);
 }
 
-// The kernel's share of looking through the crowd: listing each process's descriptors, and
-// listing them while reading each one's link, in CPU time of this thread.
+// The kernel's share of looking through the crowd, per descriptor: listing each process's
+// descriptors, and listing them while reading each one's link.
 void KernelFloor(const std::vector<pid_t>& crowd, double& listUs, double& linkUs) {
-    const auto cpuNow = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-    };
     for (const bool readLinks : {false, true}) {
         std::vector<double> perDescriptor;
         for (int round = 0; round < 5; ++round) {
-            long seen = 0;
-            const double start = cpuNow();
-            for (const pid_t pid : crowd) {
-                const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-                const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (fd < 0) continue;
-                alignas(dirent64) char buffer[8192];
-                for (long got; (got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
-                    for (long at = 0; at < got;) {
-                        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                        at += entry->d_reclen;
-                        if (entry->d_name[0] == '.') continue;
-                        ++seen;
-                        char target[256];
-                        // The scan reads each link as it does; what it holds is not needed.
-                        if (readLinks && ::readlinkat(fd, entry->d_name, target, sizeof target) < 0)
-                            continue;
-                    }
-                }
-                ::close(fd);
-            }
-            perDescriptor.push_back((cpuNow() - start) / static_cast<double>(std::max(seen, 1L)));
+            const bench::Look look = bench::LookThrough(crowd, readLinks);
+            perDescriptor.push_back(look.cpuUs /
+                                    static_cast<double>(std::max(look.descriptors, 1L)));
         }
         (readLinks ? linkUs : listUs) = Median(perDescriptor);
     }
@@ -211,11 +187,12 @@ int main() {
         "  (the wall time includes the simulated timer's own look through the same descriptors\n"
         "   for the host that opened it; the CPU time is zelvora-cli's alone)\n");
     const double perDescriptorCpu = perDescriptorUs(quietCpu, crowdedCpu);
-    std::printf("  target: at most %.0f us per foreign descriptor (CPU): %s\n",
-                kTargetMicrosPerDescriptor,
-                perDescriptorCpu <= kTargetMicrosPerDescriptor ? "met"
-                : linkUs > kTargetMicrosPerDescriptor
-                    ? "NOT met: the kernel's own floor on this machine is above it"
-                    : "NOT met");
+    const double timesFloor = perDescriptorCpu / linkUs;
+    std::printf(
+        "  a connect's CPU per foreign descriptor: %.2f times the floor of reading each link "
+        "once\n",
+        timesFloor);
+    std::printf("  target: at most %.1f times that floor: %s\n", kTargetTimesFloor,
+                timesFloor <= kTargetTimesFloor ? "met" : "NOT met");
     return 0;
 }

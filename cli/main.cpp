@@ -12,6 +12,7 @@
 #include "cli/settings_file.h"
 #include "link/line_trace.h"
 #include "platform/basics/shown_text.h"
+#include "platform/comm/stop_notice.h"
 #include "program_info/program_info.h"
 
 namespace {
@@ -20,11 +21,13 @@ volatile sig_atomic_t stopSignal = 0;
 
 void NoteStop(int signal) {
     stopSignal = signal;
+    comm::RaiseStopNotice();
 }
 
-// Ctrl+C, a kill or a closed terminal lets the exchange under way end (a serial wait is not
-// cut short), then the timer is taken out of setup mode before the program ends.
+// Ctrl+C, a kill or a closed terminal cuts the wait for the timer's reply short, then the
+// timer is taken out of setup mode before the program ends.
 void CatchStopSignals() {
+    comm::PrepareStopNotice();
     struct sigaction action {};
     action.sa_handler = NoteStop;
     sigemptyset(&action.sa_mask);

@@ -48,6 +48,9 @@ bool TimerSession::MayGoOn() {
 ReplyLine TimerSession::Noted(ReplyLine reply) {
     strayBytes_ = strayBytes_ || reply.strayBytes;
     if (reply.end == LineEnd::Lost) LineGone();
+    // A stop that cut this reply short (a read ends early once one is asked for) ends the
+    // session now, so that the caller does not take the empty reply for the timer's silence.
+    MayGoOn();
     return reply;
 }
 

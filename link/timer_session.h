@@ -11,7 +11,10 @@
 // Every exchange goes through the session, which asks its stop question before each command:
 // once the answer is yes, or once the kernel has reported the line gone, nothing more is
 // written and every reply reads as empty. So a caller can be interrupted between any two
-// exchanges and still end with "X" last on the wire (or nothing at all on a dead line).
+// exchanges and still end with "X" last on the wire (or nothing at all on a dead line). The
+// question is asked again after each reply: a program that raised the stop notice
+// (platform/comm/stop_notice.h) has its wait for the reply cut short, and the session then
+// reads as stopped at once.
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace sim {
@@ -38,27 +37,16 @@ std::vector<DeviceEvent> DeviceWatch::Read() {
     return events;
 }
 
-std::set<std::string> DeviceHolders(const std::string& device, int ownFd,
-                                    const std::string& procRoot) {
-    namespace fs = std::filesystem;
-    const std::string self = std::to_string(getpid());
-    const std::string own = std::to_string(ownFd);
+std::set<std::string> DeviceHolders(const comm::SoughtDevice& device, int ownFd) {
+    const pid_t self = getpid();
     std::set<std::string> holders;
-    std::error_code error;
-    for (const fs::directory_entry& process : fs::directory_iterator(procRoot, error)) {
-        const std::string pid = process.path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code unreadable;  // a process gone meanwhile, or not ours to look into
-        for (const fs::directory_entry& fd :
-             fs::directory_iterator(process.path() / "fd", unreadable)) {
-            const std::string number = fd.path().filename().string();
-            if (pid == self && number == own) continue;
-            std::error_code gone;
-            if (fs::read_symlink(fd.path(), gone).string() == device) {
-                holders.insert(pid + "/" + number);
-            }
+    // The machine's own /proc, whatever a test has the programs' calls look at.
+    comm::VisitHolders(device, comm::SystemRoots{}, /*passedBy=*/0, [&](const comm::HeldBy& held) {
+        if (held.lead == comm::Lead::kDevice && !(held.pid == self && held.fd == ownFd)) {
+            holders.insert(std::to_string(held.pid) + "/" + std::to_string(held.fd));
         }
-    }
+        return true;
+    });
     return holders;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/comm/holder_scan.h"
+
 namespace sim {
 
 enum class DeviceEvent { Opened, Closed };
@@ -30,10 +32,9 @@ class DeviceWatch {
     int fd_ = -1;
 };
 
-// The descriptors ("pid/fd") of every process that lead to `device`, but `ownFd` of this
-// process, as `procRoot` (/proc on a running system) shows them.
-std::set<std::string> DeviceHolders(const std::string& device, int ownFd,
-                                    const std::string& procRoot = "/proc");
+// The descriptors ("pid/fd") of every process that have `device` open, but `ownFd` of this
+// process, as the holder scan the programs use sees them (holder_scan.h).
+std::set<std::string> DeviceHolders(const comm::SoughtDevice& device, int ownFd);
 
 // A host's session on the line begins when a program opens the device while nobody has it,
 // and ends when the last descriptor that held it then is closed. A second program that opens

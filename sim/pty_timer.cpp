@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -192,6 +193,9 @@ void PtyTimer::Serve() {
                      [this](char byte) { return Take(byte); });
     DeviceWatch& watch = *watch_;
     HostSessions hosts;
+    struct stat own {};
+    ::fstat(slaveFd_, &own);
+    const comm::SoughtDevice device{comm::NodeOf(own), comm::CanonicalPath(devicePath_)};
     // Nothing to watch: a host counts as always there.
     if (watch.Fd() < 0) line.HostArrived();
     bool waitWritable = false;
@@ -232,7 +236,7 @@ void PtyTimer::Serve() {
                 onTheLine.clear();
             };
             for (const HostSessions::Step step :
-                 hosts.Apply(reports, DeviceHolders(devicePath_, slaveFd_))) {
+                 hosts.Apply(reports, DeviceHolders(device, slaveFd_))) {
                 waitWritable = false;
                 if (step == HostSessions::Step::Began) {
                     // Answers the last host never read are not this one's.

@@ -7,22 +7,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 
-#include "sim/line_pacer.h"
+#include "sim/line_service.h"
 #include "sim/state_file.h"
 
 namespace sim {
 namespace {
 
 using Clock = LinePacer::Clock;
-
-// What the timer's own port buffers each way: a host that writes faster than the line carries
-// waits on the socket, and the timer takes no command while its answers cannot be sent.
-constexpr size_t kQueueLimit = 4096;
 
 constexpr char kFarEndGone[] = "the far end closed the socket";
 
@@ -58,11 +54,6 @@ timespec Until(Clock::time_point when, Clock::time_point now) {
     return timespec{static_cast<time_t>(seconds.count()),
                     static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
 }
-
-struct InboundByte {
-    char byte;
-    Clock::time_point arrives;  // when its last bit has reached the timer
-};
 
 }  // namespace
 
@@ -119,7 +110,7 @@ bool SocketTimer::WaitForEnd(int timeoutMs) const {
                              [&] { return ended_.has_value(); });
 }
 
-std::string SocketTimer::Take(char byte) {
+std::optional<std::string> SocketTimer::Take(char byte) {
     std::lock_guard lock(mutex_);
     bytes_ += byte;
     std::string reply = engine_.Receive(byte);
@@ -128,6 +119,7 @@ std::string SocketTimer::Take(char byte) {
         saved_ = now;
         if (!options_.stateFile.empty()) SaveStateFile(options_.stateFile, now);
     }
+    if (engine_.LineClosed()) return std::nullopt;
     return reply;
 }
 
@@ -143,52 +135,39 @@ void SocketTimer::End(const std::string& why) {
     changed_.notify_all();
 }
 
-// Bytes are read as soon as the far end sends them, handed to the engine when the line would
-// have delivered them, and replies are written a byte at a time when the line would have
-// carried them.
+// One loop serves both directions through the line service (line_service.h), as on the
+// pseudo-terminal: bytes are read as soon as the far end sends them, and the service decides
+// when each reaches the timer and when each answer leaves. The timer cannot see hosts come and
+// go behind the adapter, so to the service one host has the line for as long as the socket
+// lasts.
 void SocketTimer::Serve() {
-    LinePacer inPacer(options_.paced);
-    LinePacer outPacer(options_.paced);
-    const auto byteDelay = std::chrono::milliseconds(options_.quirks.byteDelayMs);
-    std::deque<InboundByte> inbound;
-    std::deque<char> outbound;
-    Clock::time_point outDue{};
+    LineService line(options_.paced, std::chrono::milliseconds(options_.quirks.byteDelayMs),
+                     [this](char byte) { return Take(byte); });
+    line.HostArrived();
     bool waitWritable = false;
 
     for (;;) {
-        Clock::time_point now = Clock::now();
-        while (!inbound.empty() && inbound.front().arrives <= now &&
-               outbound.size() < kQueueLimit) {
-            const InboundByte next = inbound.front();
-            inbound.pop_front();
-            const std::string reply = Take(next.byte);
-            if (engine_.LineClosed()) return End("the timer dropped the line");
-            if (reply.empty()) continue;
-            if (outbound.empty())
-                outDue = outPacer.Book((options_.paced ? next.arrives : now) + byteDelay);
-            outbound.insert(outbound.end(), reply.begin(), reply.end());
-        }
-
-        now = Clock::now();
-        while (!outbound.empty() && outDue <= now && !waitWritable) {
-            if (send(fd_, &outbound.front(), 1, MSG_NOSIGNAL) != 1) {
+        line.Deliver(Clock::now());
+        if (line.Dropped()) return End("the timer dropped the line");
+        const Clock::time_point now = Clock::now();
+        while (!waitWritable) {
+            const std::optional<char> due = line.DueOut(now);
+            if (!due) break;
+            if (send(fd_, &*due, 1, MSG_NOSIGNAL) != 1) {
                 if (errno == EPIPE || errno == ECONNRESET) return End(kFarEndGone);
                 if (errno != EAGAIN) return End(std::string("sending: ") + std::strerror(errno));
                 waitWritable = true;
                 break;
             }
-            transcript_.Log(now, Transcript::Direction::Out, outbound.front());
-            outbound.pop_front();
-            if (!outbound.empty()) outDue = outPacer.Book(outDue + byteDelay);
+            transcript_.Log(now, Transcript::Direction::Out, *due);
+            line.Sent();
         }
         transcript_.Flush();
 
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, 0, 0}};
-        if (inbound.size() < kQueueLimit) fds[1].events |= POLLIN;
+        if (line.Room() > 0) fds[1].events |= POLLIN;
         if (waitWritable) fds[1].events |= POLLOUT;
-        Clock::time_point wakeAt = Clock::time_point::max();
-        if (!inbound.empty() && outbound.size() < kQueueLimit) wakeAt = inbound.front().arrives;
-        if (!outbound.empty() && !waitWritable) wakeAt = std::min(wakeAt, outDue);
+        const Clock::time_point wakeAt = line.WakeAt(/*sending=*/!waitWritable);
         const timespec wait = Until(wakeAt, Clock::now());
         const bool forever = wakeAt == Clock::time_point::max();
         if (ppoll(fds, 2, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR)
@@ -196,17 +175,15 @@ void SocketTimer::Serve() {
         if (fds[0].revents & POLLIN) return;
         if (fds[1].revents & POLLOUT) waitWritable = false;
         if (fds[1].revents & POLLIN) {
-            char buffer[64];
-            const size_t room = std::min(sizeof buffer, kQueueLimit - inbound.size());
-            const ssize_t count = recv(fd_, buffer, room, 0);
+            char buffer[LineService::kQueueLimit];
+            const ssize_t count = recv(fd_, buffer, std::min(sizeof buffer, line.Room()), 0);
             if (count == 0) return End(kFarEndGone);
             if (count < 0 && errno != EAGAIN && errno != EINTR)
                 return End(std::string("receiving: ") + std::strerror(errno));
             const Clock::time_point seen = Clock::now();
             for (ssize_t i = 0; i < count; ++i) {
-                const Clock::time_point arrives = inPacer.Book(seen);
-                transcript_.Log(arrives - inPacer.ByteTime(), Transcript::Direction::In, buffer[i]);
-                inbound.push_back({buffer[i], arrives});
+                transcript_.Log(line.Received(buffer[i], seen), Transcript::Direction::In,
+                                buffer[i]);
             }
         } else if (fds[1].revents & (POLLHUP | POLLERR)) {
             return End(kFarEndGone);

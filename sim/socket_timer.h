@@ -2,8 +2,9 @@
 // A simulated timer at the far end of a unix stream socket, on a thread of its own: the socket
 // stands for the wire between the timer and a serial adapter that carries the bytes to a host,
 // such as the emulated USB serial adapter of a virtual machine, whose character device listens
-// on the socket. The adapter does not pace bytes, so the line's 9600 baud comes from here, as
-// on the pseudo-terminal.
+// on the socket. The adapter does not pace bytes, so the line's 9600 baud, its buffers and
+// when the timer answers come from the line service (line_service.h), as on the
+// pseudo-terminal.
 //
 // Unlike on a pseudo-terminal, the timer cannot see a host open or close its port, just as the
 // real timer cannot: what the adapter keeps between a host's sessions is the adapter's and its
@@ -43,7 +44,9 @@ class SocketTimer {
 
   private:
     void Serve();
-    std::string Take(char byte);  // hands a byte to the engine; returns the reply to send
+    // Hands a byte to the engine; returns the reply to send, or nothing once the timer has
+    // dropped the line.
+    std::optional<std::string> Take(char byte);
     void End(const std::string& why);
 
     Options options_;

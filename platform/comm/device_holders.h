@@ -1,7 +1,7 @@
 #pragma once
 // Who else has a device open. Windows refuses to open a port another program holds; on Linux
 // only a lock or TIOCEXCL would say so, and many terminal programs set neither, so the
-// descriptors of every process this user may inspect are looked at (/proc/<pid>/fd), and the
+// descriptors of every process this user may inspect are looked at (holder_scan.h), and the
 // lock files serial programs leave (LCK..<device>) name a holder we cannot inspect.
 
 #include <sys/types.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/comm/device_node.h"
+#include "platform/comm/holder_scan.h"
 #include "platform/comm/system_roots.h"
 
 namespace comm {
@@ -23,19 +23,14 @@ struct DeviceHolder {
 // Processes other than this one that have the device open, in process-id order. A process
 // that holds the master of a pseudo-terminal is the far end of that line (the device, as a
 // simulator is), not a rival user of the port, and is left out.
-std::vector<DeviceHolder> OtherHolders(const DeviceNode& device, const SystemRoots& roots);
+std::vector<DeviceHolder> OtherHolders(const SoughtDevice& device, const SystemRoots& roots);
 
 // Whether any process other than this one has the device open, far ends included.
-bool OpenElsewhere(const DeviceNode& device, const SystemRoots& roots);
+bool OpenElsewhere(const SoughtDevice& device, const SystemRoots& roots);
 
 // The live process a lock file names for the device at `device_path` (/dev/ttyUSB0 is locked
 // as LCK..ttyUSB0, /dev/pts/3 as LCK..pts_3), if any.
 std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
                                            const SystemRoots& roots);
-
-// The holder to name for a port that turned out busy: the lock file's process, else the
-// first other process with the device open. Nothing when the name leads to no device or
-// no holder can be seen.
-std::optional<DeviceHolder> FindPortHolder(const std::string& port_name);
 
 }  // namespace comm

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/comm/stop_notice.h"
 #include "platform/comm/wait_hook.h"
 
 namespace comm {
@@ -36,8 +37,9 @@ timespec ToTimespec(Clock::duration d) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-bool AnyReadyAfterFirst(const std::vector<pollfd>& entries) {
-    return std::any_of(entries.begin() + 1, entries.end(),
+// The hook's entries follow the device's and the stop notice's.
+bool AnyHookEntryReady(const std::vector<pollfd>& entries) {
+    return std::any_of(entries.begin() + 2, entries.end(),
                        [](const pollfd& entry) { return entry.revents != 0; });
 }
 
@@ -52,15 +54,22 @@ ScopedWaitHook::~ScopedWaitHook() {
     *slot_ = previous_;
 }
 
-WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> deadline) {
+WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> deadline,
+                         OnStop onStop) {
+    const bool listens = onStop == OnStop::kReturn;
     std::vector<pollfd> entries;
     for (;;) {
+        // Checked before each sleep too: a notice raised without its descriptor (or while a
+        // hook ran) is heard all the same.
+        if (listens && StopNoticeRaised()) return {WaitResult::Outcome::kStopped, 0, 0};
         const auto now = Clock::now();
         // Past the deadline the device gets one last look, without the hook, so a hook that
         // always has work cannot stretch the wait.
         const bool overdue = deadline && now >= *deadline;
         const WaitHook* hook = overdue ? nullptr : HookForThisWait();
         entries.assign(1, pollfd{fd, events, 0});
+        // A negative descriptor is left out by the kernel: a wait that does not listen has none.
+        entries.push_back(pollfd{listens ? StopNoticeDescriptor() : -1, POLLIN, 0});
         std::optional<Clock::time_point> hookDue;
         if (hook) {
             WaitInterest interest = hook->interest();
@@ -83,12 +92,13 @@ WaitResult WaitForDevice(int fd, short events, std::optional<Clock::time_point> 
         const int rc = ppoll(entries.data(), entries.size(), wakeAt ? &timeout : nullptr, nullptr);
         if (rc < 0) {
             if (errno == EINTR) {
-                continue;  // a signal does not shorten the wait
+                continue;  // a signal alone does not shorten the wait
             }
             return {WaitResult::Outcome::kFailed, 0, errno};
         }
+        if (entries[1].revents != 0) return {WaitResult::Outcome::kStopped, 0, 0};
         const bool deviceReady = entries[0].revents != 0;
-        if (hook && (AnyReadyAfterFirst(entries) || (hookDue && Clock::now() >= *hookDue))) {
+        if (hook && (AnyHookEntryReady(entries) || (hookDue && Clock::now() >= *hookDue))) {
             RunHook(*hook);
             if (!deviceReady) {
                 continue;  // the device is looked at again: bytes may have come meanwhile

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -47,12 +46,10 @@ PortOpening RefusedAndClosed(int fd, DWORD code) {
 }
 
 // Who to name for a port found busy: a lock file's process, else a holder seen before the open.
-std::optional<DeviceHolder> NamedHolder(const std::string& device,
+std::optional<DeviceHolder> NamedHolder(const SoughtDevice& device,
                                         const std::vector<DeviceHolder>& seen,
                                         const SystemRoots& roots) {
-    std::error_code ec;
-    const std::filesystem::path node = std::filesystem::canonical(device, ec);
-    if (auto holder = LockFileHolder(ec ? device : node.string(), roots)) return holder;
+    if (auto holder = LockFileHolder(device.path, roots)) return holder;
     if (seen.empty()) return std::nullopt;
     return seen.front();
 }
@@ -123,10 +120,12 @@ comm::PortOpening comm::OpenPortDevice(std::string_view name, DWORD dwShareMode)
     // when the other opened first, so the other saw nothing of it, and of two that both open,
     // the lock takes one.
     const DeviceNode named = NodeOf(info);
+    // The node's own path, as other processes' descriptor links and lock files name it.
+    const SoughtDevice sought{named, CanonicalPath(*device)};
     const std::vector<DeviceHolder> others =
-        dwShareMode == 0 ? OtherHolders(named, roots) : std::vector<DeviceHolder>{};
+        dwShareMode == 0 ? OtherHolders(sought, roots) : std::vector<DeviceHolder>{};
     auto busy = [&](PortOpening opening) {
-        opening.holder = NamedHolder(*device, others, roots);
+        opening.holder = NamedHolder(sought, others, roots);
         return opening;
     };
     // No controlling terminal, and no wait for carrier on adapters that would block here.

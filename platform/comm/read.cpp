@@ -7,7 +7,8 @@
 // - interval and multiplier MAXDWORD, constant in between: wait up to the constant for the
 //   first byte and return as soon as any is there.
 // Running out of time is no error: the call succeeds with fewer bytes. A device that goes
-// away ends the read at once with what was gathered, and fails.
+// away ends the read at once with what was gathered, and fails. A raised stop notice
+// (stop_notice.h) ends the wait for more bytes as running out of time does.
 
 #include <poll.h>
 #include <unistd.h>
@@ -125,8 +126,10 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
         if (got > 0 && plan.interval) {
             deadline = Earliest(deadline, last_byte + *plan.interval);
         }
-        const WaitResult wait = WaitForDevice(port->fd, POLLIN, deadline);
-        if (wait.outcome == WaitResult::Outcome::kTimedOut) {
+        // A request to end the program ends the read as running out of time would.
+        const WaitResult wait = WaitForDevice(port->fd, POLLIN, deadline, OnStop::kReturn);
+        if (wait.outcome == WaitResult::Outcome::kTimedOut ||
+            wait.outcome == WaitResult::Outcome::kStopped) {
             break;
         }
         if (wait.outcome == WaitResult::Outcome::kFailed) {

@@ -18,6 +18,7 @@ namespace cli_test {
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<CliUser> user,
                        std::optional<unsigned> openFiles, const std::optional<std::string>& input) {
+    if (user) copy_ = std::make_unique<test_support::ProgramCopyForAnyone>(ZELVORA_CLI_PATH);
     int outPipe[2];
     int errPipe[2];
     int inPipe[2] = {-1, -1};
@@ -25,7 +26,7 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, std::optional<
         (input && pipe2(inPipe, O_CLOEXEC) != 0))
         throw std::runtime_error("pipe");
     std::vector<std::string> args = arguments;
-    args.insert(args.begin(), ZELVORA_CLI_PATH);
+    args.insert(args.begin(), copy_ ? copy_->Path().string() : ZELVORA_CLI_PATH);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -4,9 +4,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_copy.h"
 
 namespace cli_test {
 
@@ -17,6 +20,7 @@ struct CliResult {
 };
 
 // Who the program runs as, when not as this process's user: the test must be root to switch.
+// That user runs a copy of the program in a folder of its own that anyone can reach.
 struct CliUser {
     uid_t uid;
     gid_t gid;
@@ -46,6 +50,8 @@ class CliProcess {
     CliResult Wait();
 
   private:
+    // What another user runs: a copy that user can reach, wherever the build folder is.
+    std::unique_ptr<test_support::ProgramCopyForAnyone> copy_;
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;

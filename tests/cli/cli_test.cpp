@@ -571,8 +571,8 @@ TEST_P(CliStopped, BySignalTakesTheTimerOutOfSetupModeLast) {
     EXPECT_EQ(Wire(kConnect + "T?X"), kConnect + "T?X");
 }
 
-// Against a slow timer the signal comes while the version trickles in: that reply is read,
-// and the release is the only command after it.
+// Against a slow timer the signal comes while the version trickles in: the wait for the rest
+// of that reply ends, and the release is the only command after it.
 TEST_F(CliAgainstTimer, ASignalDuringASlowConnectSendsNothingButTheRelease) {
     sim::Options options;
     options.quirks.byteDelayMs = 60;  // the version's first line takes about 1.7 s
@@ -672,5 +672,34 @@ TEST_F(CliAgainstSimProcess, BytesWithoutAReplyAreToldAsANoisyLine) {
     EXPECT_EQ(conversation.heard, "VX");
     EXPECT_EQ(conversation.sent, 48u);  // the noise did reach the line, both times
 }
+
+// A timer that trickles its reply, a byte every 1.5 s, and a stop between two bytes of its
+// version: the wait for the next byte ends there and then, so the timer hears "X" before it
+// sends its second byte, and "X" is the last it hears.
+class CliStoppedMidByte : public CliAgainstSimProcess, public testing::WithParamInterface<int> {};
+
+TEST_P(CliStoppedMidByte, TheReleaseComesBeforeTheTimersNextByte) {
+    StartSim({"--fast", "--trickle", "1500"});
+    CliProcess cli({"--port", "COM9", "show"});
+    // The first byte of the version is out: the program waits for the second.
+    for (int poll = 0; poll < 1000 && Transcribed().sent == 0; ++poll) usleep(10'000);
+    ASSERT_EQ(Transcribed().sent, 1u);
+    cli.Signal(GetParam());
+    const CliResult result = cli.Wait();
+    EXPECT_EQ(result.status, 128 + GetParam());
+    EXPECT_EQ(result.out, "");
+    // The timer takes the release off the line in its own time, maybe after the program ended.
+    for (int poll = 0; poll < 500 && Transcribed().heard.size() < 2; ++poll) usleep(10'000);
+    EXPECT_EQ(sim_->Stop(SIGTERM), 0);
+    std::string order;  // what crossed the line, in order: the bytes heard, '<' for each sent
+    for (const sim::TranscriptEntry& entry : sim::ReadTranscript(TranscriptFile()))
+        order += entry.direction == sim::Transcript::Direction::In ? entry.byte : '<';
+    EXPECT_EQ(order.substr(0, 3), "V<X");
+    EXPECT_EQ(Transcribed().heard, "VX");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStopSignal, CliStoppedMidByte,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -88,13 +88,14 @@ def end_politely(process):
 
 
 class VirtualDisplay:
-    """An Xvfb server on a display number it picks itself."""
+    """An Xvfb server on a display number it picks itself. It stays as it is when its last
+    client leaves, unless it is to reset then, as a server started bare does."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, reset_when_idle=False):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", *([] if reset_when_idle else ["-noreset"])],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

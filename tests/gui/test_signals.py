@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Ended from outside: SIGTERM, SIGINT and SIGHUP (a logout sends them) close the window as its
 close box does, so a connected timer is taken out of setup mode with "X" and the program exits
-with status 0; a question open at the time is declined, and the reply under way is read but
-no further command is sent."""
+with status 0; a question open at the time is declined, and the wait for the reply under way
+ends at once: no further command is sent, however slowly the timer's bytes come."""
 import os
 import signal
 import sys
@@ -56,7 +56,7 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         self.simulator = guikit.Simulator(self.config, "--trickle", "60")
         self.addCleanup(self.simulator.close)
 
-    def test_the_reply_under_way_is_read_and_only_the_release_follows(self):
+    def test_the_wait_for_the_reply_ends_and_only_the_release_follows(self):
         program, a11y = self.start_program()
         program.type_text("COM9")
         program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
@@ -64,13 +64,38 @@ class EndedDuringAnExchange(guikit.WindowTestCase):
         program.process.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait_exit(timeout=30), 0)
         sent = self.simulator.sent_ending(lambda line: line == "X")
-        # The signal comes while the version's reply trickles in; at most one command more
-        # could have started before the window heard of it, and then only the release.
-        self.assertEqual(sent[0], "V")
-        self.assertLessEqual(len(sent), 3, sent)
-        self.assertNotIn("L?", sent)
-        # The timer answered before the end: its port is the one to offer next time.
-        self.assertIn("ComPort=COM9", self.config.profile())
+        # The signal comes while the version's reply trickles in: the wait for the rest of it
+        # ends, and only the release follows.
+        self.assertEqual(sent, ["V", "X"])
+        # The connect did not finish: no port is stored as the one to offer next time.
+        self.assertNotIn("ComPort", self.config.profile())
+
+
+class EndedMidByte(guikit.WindowTestCase):
+    """A timer that trickles its reply, a byte every 1.5 s, and a signal between two bytes of
+    its version: the wait for the next byte ends there and then, so the timer hears "X" before
+    it sends its second byte, and "X" is the last it hears."""
+
+    def test_each_signal_ends_the_wait_for_the_next_byte(self):
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(signal=name):
+                # A simulator of its own: the last one still trickles the rest of its version.
+                simulator = guikit.Simulator(self.config, "--trickle", "1500")
+                self.addCleanup(simulator.close)
+                program, a11y = self.start_program()
+                program.type_text("COM9")
+                program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
+                guikit.wait_for("the version's first byte",
+                                lambda: len(simulator.conversation()) >= 2, timeout=10)
+                program.process.send_signal(getattr(signal, name))
+                self.assertEqual(program.wait_exit(), 0)
+                simulator.sent_ending(lambda line: line == "X")
+                first = simulator.conversation()[:3]
+                self.assertEqual([direction for direction, _ in first], ["in", "out", "in"])
+                self.assertEqual((first[0][1], len(first[1][1]), first[2][1]), ("V", 1, "X"))
+                self.assertEqual(simulator.sent(), ["V", "X"])
+                self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
+                simulator.close()
 
 
 if __name__ == "__main__":

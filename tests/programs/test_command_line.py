@@ -3,6 +3,7 @@
 exit 0 before any window or line is opened, and a short two-line refusal with exit 2."""
 import os
 import subprocess
+import tempfile
 import unittest
 
 VERSION = os.environ["ZELVORA_VERSION"]
@@ -10,10 +11,13 @@ PROGRAMS = {name: os.environ[var] for name, var in
             (("zelvora", "ZELVORA_BIN"), ("zelvora-sim", "ZELVORA_SIM_BIN")) if var in os.environ}
 
 
-def run(program, *args, display=None):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+def run(program, *args, display=None, trace=None):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "ZELVORA_TRACE")}
     if display:
         env["DISPLAY"] = display
+    if trace:
+        env["ZELVORA_TRACE"] = trace
     # A private config home: nothing a run might publish or store reaches the user's.
     env["XDG_CONFIG_HOME"] = os.path.join(os.environ.get("TMPDIR", "/tmp"), "zelvora-cli-test")
     return subprocess.run([PROGRAMS[program], *args], env=env, capture_output=True, text=True,
@@ -66,20 +70,35 @@ class CommandLineTest(unittest.TestCase):
 
     @unittest.skipUnless("zelvora" in PROGRAMS, "zelvora is not built")
     def test_window_without_display_says_so_in_one_line(self):
-        result = run("zelvora")
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stdout, "")
-        self.assertEqual(result.stderr,
-                         "zelvora: cannot open a window: no display (DISPLAY is not set)\n")
+        # None named, and one named where no server listens.
+        for display, why in ((None, "no display (DISPLAY is not set)"),
+                             (":31999", "cannot open display ':31999'")):
+            with self.subTest(display=display):
+                result = run("zelvora", display=display)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr, f"zelvora: cannot open a window: {why}\n")
 
     @unittest.skipUnless("zelvora" in PROGRAMS, "zelvora is not built")
     def test_window_refuses_a_trace_file_it_cannot_append_to(self):
-        # Refused before the display is looked for: none is given here.
-        result = run("zelvora", "--trace", "/nonexistent/trace.log")
-        self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr,
-                         "zelvora: cannot append to the trace file '/nonexistent/trace.log'\n")
-
+        # Refused before the display is looked for (none is given here), and without waiting:
+        # a FIFO that nobody reads would hold an open for writing for ever.
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "trace.fifo")
+            os.mkfifo(fifo)
+            for path, why in (("/nonexistent/trace.log", "No such file or directory"),
+                              (fifo, "it is neither a regular file nor a terminal"),
+                              (folder, "Is a directory")):
+                for given in ("--trace", "ZELVORA_TRACE"):
+                    with self.subTest(path=path, given=given):
+                        if given == "--trace":
+                            result = run("zelvora", "--trace", path)
+                        else:
+                            result = run("zelvora", trace=path)
+                        self.assertEqual(result.returncode, 2)
+                        self.assertEqual(result.stdout, "")
+                        self.assertEqual(result.stderr, "zelvora: cannot append to the trace"
+                                                        f" file '{path}': {why}\n")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -36,22 +36,19 @@ std::vector<DisplayKind> ToolkitOrder(const char* backends) {
     return order;
 }
 
-bool WaylandAnswers() {
-    // The socket taking the connection is answer enough, as it is for X below; a round trip
-    // would wait forever on a compositor that has hung, where the toolkit will hang anyway.
-    wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr) return false;
-    wl_display_disconnect(display);
-    return true;
+// The socket taking the connection is answer enough, as it is for X below; a round trip would
+// wait forever on a compositor that has hung, where the toolkit will hang anyway.
+wl_display* ReachWayland() {
+    return wl_display_connect(nullptr);
 }
 
-bool XAnswers() {
-    // The bare connection, without what Xlib sets up on it, costs a third of an Xlib one and
-    // leaves the toolkit's own start-up untouched.
+// The bare connection, without what Xlib sets up on it, costs a third of an Xlib one and
+// leaves the toolkit's own start-up untouched.
+xcb_connection_t* ReachX11() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
+    if (xcb_connection_has_error(connection) == 0) return connection;
     xcb_disconnect(connection);
-    return reached;
+    return nullptr;
 }
 
 std::string Named(const char* variable) {
@@ -61,21 +58,37 @@ std::string Named(const char* variable) {
 
 }  // namespace
 
-std::string WhyNoDisplay() {
+DisplayCheck::DisplayCheck() {
     const std::string wayland = Named("WAYLAND_DISPLAY");
     const std::string x11 = Named("DISPLAY");
-    std::string why;
     for (DisplayKind kind : ToolkitOrder(std::getenv("GDK_BACKEND"))) {
         if (kind == DisplayKind::Wayland && !wayland.empty()) {
-            if (WaylandAnswers()) return {};
-            if (why.empty()) why = "cannot reach the Wayland compositor '" + wayland + "'";
+            wayland_ = ReachWayland();
+            if (wayland_ != nullptr) break;
+            if (why_.empty()) why_ = "cannot reach the Wayland compositor '" + wayland + "'";
         }
         if (kind == DisplayKind::X11 && !x11.empty()) {
-            if (XAnswers()) return {};
-            if (why.empty()) why = "cannot open display '" + x11 + "'";
+            x11_ = ReachX11();
+            if (x11_ != nullptr) break;
+            if (why_.empty()) why_ = "cannot open display '" + x11 + "'";
         }
     }
-    return why.empty() ? "no display (DISPLAY is not set)" : why;
+    if (wayland_ != nullptr || x11_ != nullptr) {
+        why_.clear();
+    } else if (why_.empty()) {
+        why_ = "no display (DISPLAY is not set)";
+    }
+}
+
+DisplayCheck::~DisplayCheck() {
+    Release();
+}
+
+void DisplayCheck::Release() {
+    if (wayland_ != nullptr) wl_display_disconnect(wayland_);
+    if (x11_ != nullptr) xcb_disconnect(x11_);
+    wayland_ = nullptr;
+    x11_ = nullptr;
 }
 
 }  // namespace afx::wx

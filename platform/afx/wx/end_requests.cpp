@@ -1,6 +1,7 @@
 #include "platform/afx/wx/end_requests.h"
 
 #include "platform/afx/wx/wx_dialog.h"
+#include "platform/comm/stop_notice.h"
 // The toolkits after the framework's types: they define TRUE and FALSE as macros.
 #include <X11/Xlib.h>
 #include <glib-unix.h>
@@ -19,6 +20,8 @@ bool closeRequested = false;
 // closing windows is safe.
 gboolean CloseWindows(gpointer) {
     closeRequested = true;
+    // A handler waiting for the timer's reply stops waiting, so that its window can close.
+    comm::RaiseStopNotice();
     std::vector<wxTopLevelWindow*> shown;
     for (wxWindow* window : wxTopLevelWindows) {
         auto* topLevel = dynamic_cast<wxTopLevelWindow*>(window);

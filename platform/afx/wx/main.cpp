@@ -4,11 +4,14 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "link/line_trace.h"
 #include "platform/afx/wx/display_check.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
@@ -17,8 +20,25 @@
 
 namespace {
 
+// The display found by the check, held until the toolkit has its own connection.
+std::unique_ptr<afx::wx::DisplayCheck> heldDisplay;
+bool toolkitStarted = false;
+
 class ZelvoraApp : public wxApp {
   public:
+    bool Initialize(int& argc, wxChar** argv) override {
+        // Should the toolkit fail all the same, its complaint is not the program's: it is kept
+        // from the terminal, and the program says what happened in its own words.
+        wxLogBuffer complaints;
+        wxLog* const previous = wxLog::SetActiveTarget(&complaints);
+        toolkitStarted = wxApp::Initialize(argc, argv);
+        wxLog::SetActiveTarget(previous);
+        heldDisplay.reset();
+        if (toolkitStarted && !complaints.GetBuffer().empty())
+            std::fputs((complaints.GetBuffer() + "\n").utf8_str(), stderr);
+        return toolkitStarted;
+    }
+
     // The program takes no command line: skip wx's option parsing.
     bool OnInit() override { return true; }
 
@@ -44,24 +64,29 @@ int main(int argc, char** argv) {
         std::fputs(program_info::UsageErrorText("zelvora", options.error).c_str(), stderr);
         return program_info::kUsageError;
     }
-    // A record asked for and not kept would be found missing only when it is needed.
-    if (!options.traceFile.empty()) {
-        std::FILE* trace = std::fopen(options.traceFile.c_str(), "ae");
-        if (trace == nullptr) {
-            std::fprintf(stderr, "zelvora: cannot append to the trace file '%s'\n",
-                         basics::ShownText(options.traceFile).c_str());
-            return program_info::kUsageError;
-        }
-        std::fclose(trace);
+    // A record asked for and not kept would be found missing only when it is needed. The file
+    // is opened without waiting: a FIFO nobody reads is refused, not waited on for ever.
+    const char* traceVariable = std::getenv(timerlink::kTraceVariable);
+    const std::string trace = !options.traceFile.empty() ? options.traceFile
+                              : traceVariable != nullptr   ? traceVariable
+                                                           : "";
+    if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
+        std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
+                     basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());
+        return program_info::kUsageError;
     }
-    if (const std::string why = afx::wx::WhyNoDisplay(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
+    heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
+    if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
+                     basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
-    // The serial link traces the line when its variable names a file; the program above it
-    // never needs to know.
-    if (!options.traceFile.empty()) setenv("ZELVORA_TRACE", options.traceFile.c_str(), 1);
     // The options are ours: the toolkit sees the program's name alone.
     int toolkitArgc = 1;
-    return wxEntry(toolkitArgc, argv);
+    const int status = wxEntry(toolkitArgc, argv);
+    if (!toolkitStarted) {
+        std::fputs("zelvora: cannot open a window: the display refused the toolkit\n", stderr);
+        return EXIT_FAILURE;
+    }
+    return status;
 }

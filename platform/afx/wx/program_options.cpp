@@ -48,7 +48,7 @@ may be typed in place of a name.
 Exit status:
   0  the window was closed (also by SIGTERM, SIGINT or SIGHUP)
   1  no window could open, or the connection to the display was lost
-  2  the command line cannot be used
+  2  the command line cannot be used, or the trace file cannot be appended to
 
 See also zelvora-cli(1), zelvora-sim(1).
 )";

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/comm/device_holders.h"
+#include "platform/comm/port_opening.h"
 #include "platform/comm/system_roots.h"
 #include "tests/platform/comm/comm_fixture.h"
 #include "tests/support/holding_process.h"
@@ -49,10 +50,11 @@ TEST_F(CommTest, PortAnotherProgramHoldsIsBusyAndItsBytesStay) {
         EXPECT_FALSE(OpenPort(kLineName).valid());
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 
-        const auto holder = comm::FindPortHolder(kLineName);
-        ASSERT_TRUE(holder.has_value());
-        EXPECT_EQ(holder->pid, logger.Pid());
-        EXPECT_EQ(holder->command, "line-logger");
+        const comm::PortOpening opening = comm::OpenPortDevice(kLineName, 0);
+        EXPECT_EQ(opening.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        ASSERT_TRUE(opening.holder.has_value());
+        EXPECT_EQ(opening.holder->pid, logger.Pid());
+        EXPECT_EQ(opening.holder->command, "line-logger");
     }
     // Neither direction was flushed.
     EXPECT_EQ(line.Receive(13, 1s), "unsent output");
@@ -64,16 +66,15 @@ TEST_F(CommTest, PortAnotherProgramHoldsIsBusyAndItsBytesStay) {
 TEST_F(CommTest, ProcessAtTheFarEndOfTheLineIsNoRival) {
     // This process holds the master, as a simulator does, and keeps a slave descriptor to
     // keep the line up: the device side of the line, not another user of the port.
-    struct stat info {};
-    ASSERT_EQ(::stat(line.SlavePath().c_str(), &info), 0);
+    const auto device = comm::SeekDevice(line.SlavePath());
+    ASSERT_TRUE(device.has_value());
     const pid_t far_end = ::fork();
     if (far_end == 0) {
         ::pause();
         ::_exit(0);
     }
     ASSERT_GT(far_end, 0);
-    EXPECT_TRUE(comm::OtherHolders(comm::NodeOf(info), comm::CurrentSystemRoots())
-                    .empty());
+    EXPECT_TRUE(comm::OtherHolders(*device, comm::CurrentSystemRoots()).empty());
     EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
     ::kill(far_end, SIGKILL);
     ::waitpid(far_end, nullptr, 0);
@@ -93,11 +94,15 @@ TEST(FarEndTest, MasterDescriptorNamesItsTerminalWhateverItsNumber) {
     fs::create_symlink("/usr/bin/zelvora-sim", process / "exe");
     fs::create_symlink("/dev/ptmx", process / "fd" / "3");
     constexpr unsigned kPtySlaveMajor = 136;
+    const auto slave = [](unsigned index) {
+        return comm::SoughtDevice{{makedev(kPtySlaveMajor, index), 0},
+                                  "/dev/pts/" + std::to_string(index)};
+    };
     for (unsigned index : {0U, 1U, 7U}) {
         std::ofstream(process / "fdinfo" / "3")
             << "pos:\t0\nflags:\t02\nmnt_id:\t25\ntty-index:\t" << index << "\n";
-        EXPECT_TRUE(comm::OpenElsewhere({makedev(kPtySlaveMajor, index), 0}, roots)) << index;
-        EXPECT_FALSE(comm::OpenElsewhere({makedev(kPtySlaveMajor, index + 1), 0}, roots)) << index;
+        EXPECT_TRUE(comm::OpenElsewhere(slave(index), roots)) << index;
+        EXPECT_FALSE(comm::OpenElsewhere(slave(index + 1), roots)) << index;
     }
 }
 

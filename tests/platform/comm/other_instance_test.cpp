@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/comm/device_holders.h"
+#include "platform/comm/port_opening.h"
 #include "platform/comm/device_node.h"
 #include "tests/platform/comm/comm_fixture.h"
 
@@ -105,11 +106,13 @@ TEST_F(OtherInstanceTest, ItsTerminalWithOurNumberHoldsNothingOfOurs) {
         if (status == kNoInstance) GTEST_SKIP() << "no mount namespace or devpts instance here";
         FAIL() << "the other instance's shell ended with " << status;
     }
-    struct stat ours {};
-    ASSERT_EQ(::stat(line.SlavePath().c_str(), &ours), 0);
-    EXPECT_TRUE(comm::OtherHolders(comm::NodeOf(ours), comm::CurrentSystemRoots()).empty());
-    EXPECT_FALSE(comm::FindPortHolder(kLineName).has_value());
-    EXPECT_TRUE(OpenPort(kLineName).valid()) << "error " << GetLastError();
+    const auto ours = comm::SeekDevice(line.SlavePath());
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_TRUE(comm::OtherHolders(*ours, comm::CurrentSystemRoots()).empty());
+    const comm::PortOpening opening = comm::OpenPortDevice(kLineName, 0);
+    EXPECT_TRUE(opening.Opened()) << "error " << opening.error;
+    EXPECT_FALSE(opening.holder.has_value());
+    if (opening.Opened()) CloseHandle(opening.handle);
 
     ::kill(shell, SIGKILL);
     WaitFor(shell);
