@@ -6,6 +6,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -34,8 +35,16 @@ class ZelvoraApp : public wxApp {
         toolkitStarted = wxApp::Initialize(argc, argv);
         wxLog::SetActiveTarget(previous);
         heldDisplay.reset();
-        if (toolkitStarted && !complaints.GetBuffer().empty())
-            std::fputs((complaints.GetBuffer() + "\n").utf8_str(), stderr);
+        if (toolkitStarted && !complaints.GetBuffer().empty()) {
+            // The toolkit's own lines, each shown as any text from outside is.
+            const std::string text(complaints.GetBuffer().utf8_str());
+            for (size_t begin = 0; begin <= text.size();) {
+                const size_t end = std::min(text.find('\n', begin), text.size());
+                std::fputs((basics::ShownText(text.substr(begin, end - begin)) + "\n").c_str(),
+                           stderr);
+                begin = end + 1;
+            }
+        }
         return toolkitStarted;
     }
 
@@ -68,8 +77,8 @@ int main(int argc, char** argv) {
     // is opened without waiting: a FIFO nobody reads is refused, not waited on for ever.
     const char* traceVariable = std::getenv(timerlink::kTraceVariable);
     const std::string trace = !options.traceFile.empty() ? options.traceFile
-                              : traceVariable != nullptr   ? traceVariable
-                                                           : "";
+                              : traceVariable != nullptr ? traceVariable
+                                                         : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
         std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
                      basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());
@@ -77,8 +86,7 @@ int main(int argc, char** argv) {
     }
     heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
     if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
-                     basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
     // The options are ours: the toolkit sees the program's name alone.
