@@ -405,13 +405,14 @@ TEST_F(CliAgainstTimer, ADeviceThisUserMayNotOpenIsExitFiveAndNothingIsSent) {
 }
 
 // A failure the causes looked for do not explain is told in the system's words, never taken
-// for a busy port. Here the kernel refuses a fourth descriptor: the trace holds the third.
+// for a busy port. Here the kernel allows five descriptors, taken by the standard three, the
+// stop notice and the trace: the port's open is refused.
 TEST_F(CliAgainstTimer, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
     StartTimer();
     const std::string device = timer_->DevicePath();
     const std::string trace = (home_.Path() / "trace.log").string();
     const CliResult result =
-        cli_test::RunCliWithOpenFiles(4, {"--trace", trace, "--port", device, "show"});
+        cli_test::RunCliWithOpenFiles(5, {"--trace", trace, "--port", device, "show"});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "zelvora-cli: Could not open " + device + ": Too many open files\n");
     EXPECT_EQ(WireAfterTheEnd(), "");
