@@ -78,8 +78,7 @@ std::string ReadChange(const std::vector<std::string_view>& words, std::vector<C
     if (setting == "lanes") {
         const std::optional<Change> lanes = ReadLanes(value);
         if (!lanes)
-            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value +
-                   "'";
+            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value + "'";
         changes = {*lanes};
         return "";
     }
@@ -143,9 +142,9 @@ Sets up a six-lane race timer over a serial line from a shell, as the Zelvora
 window does.
 
 Commands:
-  ports                  the ports the window would list, one a line: name,
-                         device, and for a USB adapter its maker, product,
-                         serial number and by-id name
+  ports                  the ports the window would list, one a line, COM2
+                         before COM10: name, device, and for a USB adapter
+                         its maker, product, serial number and by-id name
   show                   connect, read the version and all six settings, print
                          them
   set timeout N          N in 0..255 (seconds; 0 disables the race timeout)
@@ -157,19 +156,20 @@ Commands:
                          low (S0)
   set digit high|low     an LED digit is on when its pin is high (D1) or
                          low (D0)
-  set lanes LIST         the active lanes: numbers 1 to 6 like 1,2,4, or all,
-                         or none
+  set lanes LIST         the active lanes: different numbers 1 to 6 like
+                         1,2,4, or all, or none
   apply FILE             make the timer hold the settings in FILE (- for
                          standard input), which is what 'show --json' prints
 
 Options:
       --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port
                      the window last connected on
-      --json         print one JSON object (an array for 'ports') instead of
-                     text
+      --json         print one JSON object (an array for 'ports') on one line
+                     instead of text
       --trace FILE   append a record of every command and reply on the line
                      to FILE
-      --dry-run      apply: say what would change, send no setter
+      --dry-run      apply: say that this is a dry run and what would change,
+                     send no setter
   -h, --help         show this text and exit
       --version      show the version and exit
 

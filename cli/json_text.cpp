@@ -1,12 +1,43 @@
 #include "cli/json_text.h"
 
 namespace cli {
+namespace {
+
+// A string, number, boolean or null as the library writes it. Strings hold valid UTF-8 by the
+// time they get here; a stray byte would be replaced rather than end the program.
+std::string Scalar(const Json& value) {
+    return value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+void Write(const Json& json, std::string& line) {
+    if (json.is_object()) {
+        line += '{';
+        const char* separator = "";
+        for (const auto& [key, value] : json.items()) {
+            line += separator + Scalar(Json(key)) + ": ";
+            Write(value, line);
+            separator = ", ";
+        }
+        line += '}';
+    } else if (json.is_array()) {
+        line += '[';
+        const char* separator = "";
+        for (const Json& value : json) {
+            line += separator;
+            Write(value, line);
+            separator = ", ";
+        }
+        line += ']';
+    } else {
+        line += Scalar(json);
+    }
+}
+
+}  // namespace
 
 std::string JsonLine(const Json& json) {
-    // Strings hold valid UTF-8 by the time they get here; a stray byte would be replaced
-    // rather than end the program.
-    const std::string text =
-        json.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+    std::string text;
+    Write(json, text);
     // The library escapes the C0 controls and leaves DEL and the C1 controls as they are.
     static constexpr char kHex[] = "0123456789abcdef";
     std::string safe;

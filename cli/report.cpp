@@ -68,7 +68,8 @@ Json Settings(const timerlink::TimerSettings& s) {
 // The port, the version and the setup handshake: what a run that connected learnt first.
 void AddTimer(Json& json, const TimerReport& r) {
     AddPort(json, r.port, r.description);
-    json["version"] = Json::array({JsonString(r.version[0].Text()), JsonString(r.version[1].Text())});
+    json["version"] =
+        Json::array({JsonString(r.version[0].Text()), JsonString(r.version[1].Text())});
     json["setup_confirmed"] = r.setupConfirmed;
 }
 
@@ -109,7 +110,8 @@ std::vector<std::string> Wrapped(std::string_view value, size_t width) {
     while (begin < pieces.size()) {
         size_t end = begin;
         size_t used = 0;
-        while (end < pieces.size() && used + pieces[end].width <= width) used += pieces[end++].width;
+        while (end < pieces.size() && used + pieces[end].width <= width)
+            used += pieces[end++].width;
         if (end == begin) ++end;  // an escape wider than the line has a line of its own
         const auto isSpace = [&](size_t i) { return pieces[i].text == " "; };
         size_t next = end;
@@ -140,8 +142,7 @@ void PrintText(std::ostream& out, const TimerReport& r) {
     const auto line = [&](std::string_view label, std::string_view value) {
         std::string_view shownLabel = label;
         for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
-            out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece
-                << '\n';
+            out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece << '\n';
             shownLabel = "";
         }
     };
@@ -210,10 +211,9 @@ void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool jso
     for (const PortEntry& entry : ports) {
         const timerlink::PortDescription& d = entry.description;
         // A maker's strings come from the device itself.
-        rows.push_back({basics::ShownText(entry.port),
-                        basics::ShownText(d.Present() ? d.device : "no device"),
-                        basics::ShownText(d.MakerLine()),
-                        basics::ShownText(d.identity.stableName)});
+        rows.push_back(
+            {basics::ShownText(entry.port), basics::ShownText(d.Present() ? d.device : "no device"),
+             basics::ShownText(d.MakerLine()), basics::ShownText(d.identity.stableName)});
         for (size_t i = 0; i < widths.size(); ++i)
             widths[i] = std::max(widths[i], Columns(rows.back()[i]));
     }

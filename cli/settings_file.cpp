@@ -17,7 +17,6 @@
 namespace cli {
 namespace {
 
-
 // A settings file is a few hundred bytes; this stops a device or a disk image named by mistake
 // from being read for ever.
 constexpr size_t kLargestFile = 1 << 20;
@@ -179,7 +178,8 @@ SettingsFileReading ReadSettingsFile(const std::string& name) {
     if (!standardInput) close(fd);
     if (error != 0) return cannot(error);
     if (text.size() > kLargestFile)
-        return {{}, {basics::ShownText(shownName) + ": larger than 1 MiB, which no settings file is"}};
+        return {{},
+                {basics::ShownText(shownName) + ": larger than 1 MiB, which no settings file is"}};
     return ReadSettingsText(text, shownName);
 }
 

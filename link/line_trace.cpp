@@ -86,7 +86,8 @@ void OpenFromEnvironmentLocked(TraceFile& trace) {
 // written as its byte, so that the quotes tell where the bytes begin and end.
 std::string Quoted(std::string_view bytes) {
     std::string text = "\"";
-    for (const char c : basics::ShownText(bytes)) text += c == '"' ? std::string("\\x22") : std::string(1, c);
+    for (const char c : basics::ShownText(bytes))
+        text += c == '"' ? std::string("\\x22") : std::string(1, c);
     return text + "\"";
 }
 

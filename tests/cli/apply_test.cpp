@@ -121,8 +121,9 @@ TEST_F(CliApply, ChangesOnlyWhatTheFileGivesAndADryRunSendsNoSetter) {
              "\"setup_confirmed\": false, \"digit\": null, \"lanes\": [3, 1], \"timeout\": 5}");
     const CliResult dry = Run({"--dry-run", "apply", file});
     EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out,
-              "Dry run: nothing is sent to the timer.\ntimeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
+    EXPECT_EQ(
+        dry.out,
+        "Dry run: nothing is sent to the timer.\ntimeout 30 -> 5\nlanes 1,2,3,4,5,6 -> 1,3\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 
     const std::string timer = "\"port\": \"COM9\", \"device\": \"" + timer_->DevicePath() +
@@ -139,7 +140,8 @@ TEST_F(CliApply, ChangesOnlyWhatTheFileGivesAndADryRunSendsNoSetter) {
         const CliResult json = Run(arguments);
         EXPECT_EQ(json.status, 0) << json.err;
         // Whether it was a dry run comes first, so that a log tells them apart at a glance.
-        EXPECT_EQ(json.out.rfind(std::string("{\"dry_run\":") + (dryRun ? "true" : "false"), 0), 0u)
+        EXPECT_EQ(json.out.rfind(std::string("{\"dry_run\": ") + (dryRun ? "true" : "false"), 0),
+                  0u)
             << json.out;
         EXPECT_EQ(Json::parse(json.out),
                   Json::parse(std::string("{\"dry_run\": ") + (dryRun ? "true" : "false") + ", " +
@@ -226,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"LaneSeven",
                     R"({"lanes": [1, 7]})",
                     {R"("lanes" must be a list of different lane numbers from 1 to 6 like )"
-                     R"([1, 2, 4], not [1,7])"}},
+                     R"([1, 2, 4], not [1, 7])"}},
         RefusedFile{"LaneTwice",
                     R"({"lanes": [2, 2]})",
                     {R"("lanes" must be a list of different lane numbers from 1 to 6 like )"
-                     R"([1, 2, 4], not [2,2])"}},
+                     R"([1, 2, 4], not [2, 2])"}},
         RefusedFile{"UnknownKey",
                     R"({"timeout": 20, "timout": 20})",
                     {R"(unknown key "timout"; the settings are timeout, finish, gate, )"

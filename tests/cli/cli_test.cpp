@@ -76,21 +76,22 @@ TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
     const CliResult result = RunCli({"--port", "COM9", "show"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              "Port:           COM9 (" + timer_->DevicePath() +
-                  ")\n"
-                  "Version:        ZELVORA TIMER ZT-6 SIXLANE\n"
-                  "                FIRMWARE 2.07 (SIMULATED)\n"
-                  "Setup mode:     confirmed\n"
-                  "Race timeout:   30 seconds\n"
-                  "Finish line:    Detect finish on pin high (+5v).  Normal state is pin low (GND)\n"
-                  "                when finish line is illuminated\n"
-                  "Starting gate:  Starting gate switch is ON when gate is closed.\n"
-                  "Segments:       Segment is on when pin is high (+5v).  Pin low (GND) turns\n"
-                  "                segment off\n"
-                  "Digits:         Digit is on when pin is low (GND).  Pin high (+5v) turns digit\n"
-                  "                off\n"
-                  "Active lanes:   1,2,3,4,5,6\n");
+    EXPECT_EQ(
+        result.out,
+        "Port:           COM9 (" + timer_->DevicePath() +
+            ")\n"
+            "Version:        ZELVORA TIMER ZT-6 SIXLANE\n"
+            "                FIRMWARE 2.07 (SIMULATED)\n"
+            "Setup mode:     confirmed\n"
+            "Race timeout:   30 seconds\n"
+            "Finish line:    Detect finish on pin high (+5v).  Normal state is pin low (GND)\n"
+            "                when finish line is illuminated\n"
+            "Starting gate:  Starting gate switch is ON when gate is closed.\n"
+            "Segments:       Segment is on when pin is high (+5v).  Pin low (GND) turns\n"
+            "                segment off\n"
+            "Digits:         Digit is on when pin is low (GND).  Pin high (+5v) turns digit\n"
+            "                off\n"
+            "Active lanes:   1,2,3,4,5,6\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
@@ -192,8 +193,7 @@ TEST_P(SetCommands, SendOneCommandAndSucceedOnTheReadBack) {
     EXPECT_EQ(result.status, 0) << result.err;
     const Json shown = Json::parse(result.out);
     const Json holding = Json::parse(GetParam().jsonHolding);
-    for (const auto& [key, value] : holding.items())
-        EXPECT_EQ(shown[key], value) << result.out;
+    for (const auto& [key, value] : holding.items()) EXPECT_EQ(shown[key], value) << result.out;
     const std::string expected = kConnect + GetParam().command + kSettingsRead + "X";
     EXPECT_EQ(Wire(expected), expected);
 }
@@ -313,16 +313,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TimeoutNotANumber",
                     {"set", "timeout", "2x"},
                     "the timeout must be a whole number from 0 to 255, not '2x'"},
-        RefusedCase{"Lane7",
-                    {"set", "lanes", "1,7"},
-                    "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,7'"},
+        RefusedCase{
+            "Lane7",
+            {"set", "lanes", "1,7"},
+            "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,7'"},
         RefusedCase{"LaneTwice",
                     {"set", "lanes", "2,1,2"},
                     "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, "
                     "not '2,1,2'"},
-        RefusedCase{"LanesEmptyItem",
-                    {"set", "lanes", "1,,2"},
-                    "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,,2'"},
+        RefusedCase{
+            "LanesEmptyItem",
+            {"set", "lanes", "1,,2"},
+            "lanes are 'all', 'none' or different lane numbers from 1 to 6 like 1,2,4, not '1,,2'"},
         RefusedCase{"UnknownWord",
                     {"set", "finish", "sideways"},
                     "finish is 'high' or 'low', not 'sideways'"},
@@ -403,13 +405,14 @@ TEST_F(CliAgainstTimer, ADeviceThisUserMayNotOpenIsExitFiveAndNothingIsSent) {
 }
 
 // A failure the causes looked for do not explain is told in the system's words, never taken
-// for a busy port. Here the kernel refuses a fourth descriptor: the trace holds the third.
+// for a busy port. Here the kernel allows five descriptors, taken by the standard three, the
+// stop notice and the trace: the port's open is refused.
 TEST_F(CliAgainstTimer, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
     StartTimer();
     const std::string device = timer_->DevicePath();
     const std::string trace = (home_.Path() / "trace.log").string();
     const CliResult result =
-        cli_test::RunCliWithOpenFiles(4, {"--trace", trace, "--port", device, "show"});
+        cli_test::RunCliWithOpenFiles(5, {"--trace", trace, "--port", device, "show"});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "zelvora-cli: Could not open " + device + ": Too many open files\n");
     EXPECT_EQ(WireAfterTheEnd(), "");
@@ -475,6 +478,19 @@ TEST_F(CliAgainstTimer, PortsListsWhatTheWindowWouldList) {
                                   "\"serial\": null, \"by_id\": null}");
     EXPECT_NE(std::find(listed.begin(), listed.end(), com9), listed.end()) << json.out;
     EXPECT_EQ(WireAfterTheEnd(), "");
+}
+
+// An empty list alone would read like a program that did nothing.
+TEST_F(CliAgainstTimer, PortsSaysSoWhenThereIsNone) {
+    for (int n = 1; n <= 255; ++n) home_.MaskPort("COM" + std::to_string(n));
+    const CliResult text = RunCli({"ports"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "zelvora-cli: no port found\n");
+    const CliResult json = RunCli({"--json", "ports"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "[]\n");
+    EXPECT_EQ(json.err, "zelvora-cli: no port found\n");
 }
 
 TEST_F(CliAgainstTimer, PortsListsTheUsersOwnNamesAndNumbersInTheirOrder) {

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,11 +62,13 @@ class CliOnAHostileLine : public testing::Test {
     }
 
     // Plays the timer for one `show`, then collects what the program made of it.
-    CliResult Show(const std::vector<std::string>& options) {
-        std::vector<std::string> arguments = {"--port", "COM9", "show"};
+    CliResult Show(const std::vector<std::string>& options,
+                   const std::vector<std::pair<std::string, std::string>>& replies = kHostileShow,
+                   const std::string& port = "COM9") {
+        std::vector<std::string> arguments = {"--port", port, "show"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         CliProcess cli(arguments);
-        for (const auto& [command, reply] : kHostileShow) {
+        for (const auto& [command, reply] : replies) {
             EXPECT_EQ(line_.Receive(command.size(), 2s), command);
             line_.Send(reply);
         }
@@ -94,6 +98,39 @@ TEST_F(CliOnAHostileLine, JsonCarriesTheControlBytesAsEscapes) {
     EXPECT_EQ(nlohmann::json::parse(json.out)["version"],
               nlohmann::json::array({"\x1b]0;owned\x07ZT-6", "\x1b[2J\\x9b31m2.07"}))
         << json.out;
+}
+
+// The columns a line takes on a terminal: one a character of UTF-8.
+size_t Columns(const std::string& line) {
+    size_t columns = 0;
+    for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return columns;
+}
+
+// Long version lines full of escapes and UTF-8, a long port name, the window's long sentences:
+// every line of `show` still fits a terminal of 80 columns, and nothing of them is lost.
+TEST_F(CliOnAHostileLine, EveryLineOfShowFitsEightyColumns) {
+    const std::string port = "FINISH-LINE-" + std::string(70, 'P');
+    home_.MapPort(port, line_.SlavePath());
+    std::string version;
+    for (int i = 0; i < 12; ++i) version += "\x1b[2J \xc3\x84rger\x9b ";
+    std::vector<std::pair<std::string, std::string>> replies = kHostileShow;
+    replies[0].second = version + "\r\n" + std::string(150, 'V') + "\r\n";
+    const CliResult text = Show({}, replies, port);
+    EXPECT_EQ(text.status, 0) << text.err;
+    std::istringstream lines(text.out);
+    std::string joined;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(Columns(line), 80u) << line;
+        joined += line.substr(std::min<size_t>(line.size(), 16));  // the value, not its label
+    }
+    EXPECT_NE(joined.find(port.substr(60)), std::string::npos) << text.out;
+    EXPECT_NE(joined.find("\\x9b"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("\x1b"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(std::string(64, 'V') + "\n                " + std::string(64, 'V') +
+                            "\n                " + std::string(22, 'V') + "\n"),
+              std::string::npos)
+        << text.out;
 }
 
 struct TraceTarget {

@@ -49,11 +49,13 @@ TEST_P(PortNameRoundTrip, ANameFromPortsJsonWorksAsPort) {
     EXPECT_EQ(timer.Stop(SIGTERM), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PortNameRoundTrip,
-    testing::Values(NameCase{"Utf8", "\xc3\x84rger"}, NameCase{"Spaces", "Ziel 2"},
-                    NameCase{"Newline", "b\n9"}, NameCase{"C1Control", "x\xc2\x85y"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Names, PortNameRoundTrip,
+                         testing::Values(NameCase{"Utf8", "\xc3\x84rger"},
+                                         NameCase{"Spaces", "Ziel 2"}, NameCase{"Newline", "b\n9"},
+                                         NameCase{"C1Control", "x\xc2\x85y"}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return info.param.label;
+                         });
 
 // What ports --json prints of a UTF-8 name is the name's own bytes, not an escape of them.
 TEST_F(PortNameRoundTrip, AUtf8NameStaysItselfInJson) {

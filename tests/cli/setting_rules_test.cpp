@@ -19,7 +19,8 @@ struct RuleCase {
     const char* setting;
     std::string word;  // as `set SETTING WORD` takes it
     std::string json;  // as the file's member takes it
-    std::optional<std::string> taken;  // the value both mean, as everything prints it; none: both refuse
+    std::optional<std::string>
+        taken;  // the value both mean, as everything prints it; none: both refuse
     friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 };
 

@@ -1,6 +1,5 @@
 // The trace of the line, written by the serial link while a test plays the timer's end.
 
-#include "link/port_opening.h"
 #include "link/line_trace.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_opening.h"
 #include "link/serial_line.h"
 #include "tests/support/config_home.h"
 #include "tests/support/pty_pair.h"

@@ -6,6 +6,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,9 +14,9 @@
 
 #include "link/line_trace.h"
 #include "platform/afx/wx/display_check.h"
-#include "platform/basics/shown_text.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
+#include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
 
 namespace {
@@ -47,7 +48,16 @@ class ZelvoraApp : public wxApp {
         toolkitStarted = wxApp::Initialize(argc, argv);
         wxLog::SetActiveTarget(previous);
         heldDisplay.reset();
-        if (toolkitStarted) std::fputs(complaints.Text().utf8_str(), stderr);
+        if (toolkitStarted && !complaints.Text().empty()) {
+            // The toolkit's own lines, each shown as any text from outside is.
+            const std::string text(complaints.Text().utf8_str());
+            for (size_t begin = 0; begin <= text.size();) {
+                const size_t end = std::min(text.find('\n', begin), text.size());
+                std::fputs((basics::ShownText(text.substr(begin, end - begin)) + "\n").c_str(),
+                           stderr);
+                begin = end + 1;
+            }
+        }
         return toolkitStarted;
     }
 
@@ -89,8 +99,7 @@ int main(int argc, char** argv) {
     }
     heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
     if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n",
-                     basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
         return EXIT_FAILURE;
     }
     // The options are ours: the toolkit sees the program's name alone.

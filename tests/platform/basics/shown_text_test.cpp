@@ -59,13 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"NewlineCarriageReturnTab", "b\n9\r\t", "b\\x0a9\\x0d\\x09", "b\n9\r\t"},
         ShownCase{"Nul", std::string("a\0b", 3), "a\\x00b", std::string("a\0b", 3)},
         ShownCase{"Delete", "a\x7f", "a\\x7f", "a\x7f"},
-        ShownCase{"C1ControlAsUtf8", "a\xc2\x9b"
-                                     "31m",
-                  "a\\xc2\\x9b31m", "a\xc2\x9b"
-                                    "31m"},
+        ShownCase{"C1ControlAsUtf8",
+                  "a\xc2\x9b"
+                  "31m",
+                  "a\\xc2\\x9b31m",
+                  "a\xc2\x9b"
+                  "31m"},
         ShownCase{"FirstPrintableAfterC1", "\xc2\xa0", "\xc2\xa0", "\xc2\xa0"},
-        ShownCase{"C1ControlAsALoneByte", "\x9b"
-                                          "2J",
+        ShownCase{"C1ControlAsALoneByte",
+                  "\x9b"
+                  "2J",
                   "\\x9b2J", "\\x9b2J"},
         ShownCase{"Latin1Byte", "\xc4rger", "\\xc4rger", "\\xc4rger"},
         ShownCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf", "\\xc0\\xaf"},
