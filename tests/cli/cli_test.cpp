@@ -388,13 +388,14 @@ TEST_F(CliAgainstTimer, ADeviceThisUserMayNotOpenIsExitFiveAndNothingIsSent) {
 }
 
 // A failure the causes looked for do not explain is told in the system's words, never taken
-// for a busy port. Here the kernel refuses a fourth descriptor: the trace holds the third.
+// for a busy port. Here the kernel refuses the port's descriptor: the standard streams, the
+// stop notice and the trace hold the five allowed.
 TEST_F(CliAgainstTimer, AnOpenFailureNoCauseExplainsIsToldInTheSystemsWords) {
     StartTimer();
     const std::string device = timer_->DevicePath();
     const std::string trace = (home_.Path() / "trace.log").string();
     const CliResult result =
-        cli_test::RunCliWithOpenFiles(4, {"--trace", trace, "--port", device, "show"});
+        cli_test::RunCliWithOpenFiles(5, {"--trace", trace, "--port", device, "show"});
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, "zelvora-cli: Could not open " + device + ": Too many open files\n");
     EXPECT_EQ(WireAfterTheEnd(), "");
