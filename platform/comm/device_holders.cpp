@@ -1,15 +1,16 @@
 #include "platform/comm/device_holders.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <string_view>
 #include <system_error>
-
 
 namespace comm {
 namespace fs = std::filesystem;
@@ -104,6 +105,35 @@ std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
         std::error_code ec;
         if (fs::is_directory(process_dir, ec)) {
             return DeviceHolder{*pid, CommandName(process_dir)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DeviceHolder> AdvisoryLockHolder(const struct stat& opened,
+                                               const SystemRoots& roots) {
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:19:3 0 EOF"; a waiter's line has "->" after the
+    // number and holds nothing.
+    std::ifstream in(roots.proc / "locks");
+    for (std::string line; std::getline(in, line);) {
+        char kind[16] = {}, mode[16] = {}, access[16] = {};
+        long pid = 0;
+        unsigned file_system_major = 0, file_system_minor = 0;
+        unsigned long inode = 0;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos || line.find("->") != std::string::npos ||
+            std::sscanf(line.c_str() + colon + 1, " %15s %15s %15s %ld %x:%x:%lu", kind, mode,
+                        access, &pid, &file_system_major, &file_system_minor, &inode) != 7) {
+            continue;
+        }
+        if (pid <= 0 || inode != opened.st_ino ||
+            makedev(file_system_major, file_system_minor) != opened.st_dev) {
+            continue;
+        }
+        const fs::path process_dir = roots.proc / std::to_string(pid);
+        std::error_code ec;
+        if (fs::is_directory(process_dir, ec)) {
+            return DeviceHolder{static_cast<pid_t>(pid), CommandName(process_dir)};
         }
     }
     return std::nullopt;

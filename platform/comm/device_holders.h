@@ -4,6 +4,7 @@
 // descriptors of every process this user may inspect are looked at (holder_scan.h), and the
 // lock files serial programs leave (LCK..<device>) name a holder we cannot inspect.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -32,5 +33,10 @@ bool OpenElsewhere(const SoughtDevice& device, const SystemRoots& roots);
 // as LCK..ttyUSB0, /dev/pts/3 as LCK..pts_3), if any.
 std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
                                            const SystemRoots& roots);
+
+// The live process the kernel's table of advisory locks (/proc/locks) names as holding a lock
+// on the node `opened` describes (its st_dev and st_ino), if any: who holds a port whose lock
+// was refused, also when it opened the port after the descriptors were looked through.
+std::optional<DeviceHolder> AdvisoryLockHolder(const struct stat& opened, const SystemRoots& roots);
 
 }  // namespace comm

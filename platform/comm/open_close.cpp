@@ -146,8 +146,14 @@ comm::PortOpening comm::OpenPortDevice(std::string_view name, DWORD dwShareMode)
         return busy(RefusedAndClosed(fd, ERROR_SHARING_VIOLATION));
     }
     if (const int err = LockDevice(fd, dwShareMode); err != 0) {
+        PortOpening refused = busy(RefusedWithErrno(err));
+        // A holder that opened after the look above holds the lock: the kernel's table of
+        // locks names it, so that this run reports it instead of trying again while it is there.
+        if (!refused.holder && (err == EWOULDBLOCK || err == EAGAIN)) {
+            refused.holder = AdvisoryLockHolder(info, roots);
+        }
         ::close(fd);
-        return busy(RefusedWithErrno(err));
+        return refused;
     }
     auto port = std::make_unique<SerialPort>();
     port->marked_exclusive = exclusive && MarkExclusive(fd, named);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -203,6 +204,63 @@ TEST_F(LockFileTest, StaleOrUnreadableLocksNameNobody) {
     Lock(roots_.locks[0], "LCK..ttyUSB3", "42x\n");
     for (const char* device : {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"})
         EXPECT_FALSE(Holder(device).has_value()) << device;
+}
+
+// A run whose look through the descriptors came before the other run opened the port finds
+// the port locked: the kernel's own table of locks names the holder, so that the run reports
+// it instead of opening the port again while it is held.
+TEST_F(CommTest, TheKernelsLockTableNamesWhoLockedThePort) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t locker = ::fork();
+    if (locker == 0) {
+        const int fd = ::open(line.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+        const char sign = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'l' : 'x';
+        if (::write(ready[1], &sign, 1) == 1) ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(locker, 0);
+    ::close(ready[1]);
+    char sign = 0;
+    ASSERT_EQ(::read(ready[0], &sign, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(sign, 'l');
+    struct stat node {};
+    ASSERT_EQ(::stat(line.SlavePath().c_str(), &node), 0);
+    const auto holder = comm::AdvisoryLockHolder(node, comm::CurrentSystemRoots());
+    ::kill(locker, SIGKILL);
+    ::waitpid(locker, nullptr, 0);
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->pid, locker);
+    // Once the holder is gone, its lock went with it.
+    EXPECT_FALSE(comm::AdvisoryLockHolder(node, comm::CurrentSystemRoots()).has_value());
+}
+
+// Lines of the lock table that name nobody for the node: a waiter, another file, another file
+// system, a process that is gone or outside this process's view (pid 0 or -1).
+TEST_F(LockFileTest, TheLockTableNamesOnlyALiveHolderOfTheSameNode) {
+    struct stat node {};
+    node.st_dev = makedev(0, 0x19);
+    node.st_ino = 3;
+    const auto holderIn = [&](const std::string& table) {
+        std::ofstream(roots_.proc / "locks") << table;
+        return comm::AdvisoryLockHolder(node, roots_);
+    };
+    const auto named = holderIn("1: FLOCK  ADVISORY  WRITE 4242 00:19:3 0 EOF\n");
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->pid, 4242);
+    EXPECT_EQ(named->command, "serial-logger");
+    for (const char* table : {
+             "1: -> FLOCK  ADVISORY  WRITE 4242 00:19:3 0 EOF\n",
+             "1: FLOCK  ADVISORY  WRITE 4242 00:19:4 0 EOF\n",
+             "1: FLOCK  ADVISORY  WRITE 4242 00:1a:3 0 EOF\n",
+             "1: FLOCK  ADVISORY  WRITE 4243 00:19:3 0 EOF\n",
+             "1: FLOCK  ADVISORY  WRITE 0 00:19:3 0 EOF\n",
+             "1: FLOCK  ADVISORY  WRITE -1 00:19:3 0 EOF\n",
+             "garbage\n",
+         }) {
+        EXPECT_FALSE(holderIn(table).has_value()) << table;
+    }
 }
 
 }  // namespace
