@@ -126,7 +126,8 @@ std::optional<DeviceHolder> AdvisoryLockHolder(const struct stat& opened,
                         access, &pid, &file_system_major, &file_system_minor, &inode) != 7) {
             continue;
         }
-        if (pid <= 0 || inode != opened.st_ino ||
+        // A lock of this process's own is no other holder to name, as in OtherHolders.
+        if (pid <= 0 || pid == ::getpid() || inode != opened.st_ino ||
             makedev(file_system_major, file_system_minor) != opened.st_dev) {
             continue;
         }

@@ -34,9 +34,10 @@ bool OpenElsewhere(const SoughtDevice& device, const SystemRoots& roots);
 std::optional<DeviceHolder> LockFileHolder(const std::string& device_path,
                                            const SystemRoots& roots);
 
-// The live process the kernel's table of advisory locks (/proc/locks) names as holding a lock
-// on the node `opened` describes (its st_dev and st_ino), if any: who holds a port whose lock
-// was refused, also when it opened the port after the descriptors were looked through.
+// The live process other than this one that the kernel's table of advisory locks (/proc/locks)
+// names as holding a lock on the node `opened` describes (its st_dev and st_ino), if any: who holds
+// a port whose lock was refused, also when it opened the port after the descriptors were looked
+// through.
 std::optional<DeviceHolder> AdvisoryLockHolder(const struct stat& opened, const SystemRoots& roots);
 
 }  // namespace comm
