@@ -35,6 +35,7 @@ void AfxEnableControlContainer();
 BOOL Enable3dControlsStatic();
 
 inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_YESNOCANCEL = 0x3;
 inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONWARNING = 0x30;
@@ -46,5 +47,5 @@ inline constexpr UINT MB_ICONMASK = 0xF0;
 // under way returns, so that handler should start nothing new.
 bool AfxCloseRequested();
 
-// A message box captioned with the application name. Returns IDOK, IDYES or IDNO.
+// A message box captioned with the application name. Returns IDOK, IDYES, IDNO or IDCANCEL.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK);

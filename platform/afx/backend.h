@@ -90,8 +90,9 @@ class Backend {
     virtual ~Backend() = default;
     virtual std::unique_ptr<DialogPeer> CreateDialogPeer(const DialogTemplate& dialog,
                                                          DialogSink& sink) = 0;
-    // Returns IDOK, IDYES or IDNO. Only Yes counts as consent in a question: a box closed
-    // any other way answers IDNO (a Yes/No box) or IDOK (an OK box).
+    // Returns IDOK, IDYES, IDNO or IDCANCEL. Only Yes counts as consent in a question: a box
+    // closed any other way answers IDNO (a Yes/No box), IDCANCEL (a Yes/No/Cancel box, whose
+    // Cancel leaves things as they are) or IDOK (an OK box).
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     // Width and height of a standard icon, for painting a minimized window.
     virtual int IconMetric() const = 0;

@@ -31,6 +31,14 @@ bool ParseInt(std::string_view text, int& value) {
 
 }  // namespace
 
+UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
+    int value = 0;
+    const bool read = window_ != nullptr && ParseInt(window_->GetControlText(nID), value) &&
+                      (bSigned || value >= 0);
+    if (lpTrans != nullptr) *lpTrans = read ? TRUE : FALSE;
+    return read ? static_cast<UINT>(value) : 0;
+}
+
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     if (window_ == nullptr) return FALSE;
     CDataExchange dx(this, bSaveAndValidate);

@@ -60,6 +60,10 @@ class CDialog : public CWnd, private afx::DialogSink {
     CWnd* GetDlgItem(int nID);
     // The control of this dialog that has the keyboard focus, or nullptr when none has.
     CWnd* GetFocus();
+    // What a control shows now, read without touching the fields bound to it: a box's tick,
+    // and a field's text as a whole number (*lpTrans says whether it was one).
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
 
     // While the window waits for the user, watches the open port for its line hanging up (a
     // serial adapter pulled) and then calls OnHangUp, once. INVALID_HANDLE_VALUE ends the watch;

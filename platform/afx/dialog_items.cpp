@@ -15,3 +15,7 @@ CWnd* CDialog::GetFocus() {
     const int id = Peer()->FocusedControl();
     return id != 0 ? GetDlgItem(id) : nullptr;
 }
+
+UINT CDialog::IsDlgButtonChecked(int nIDButton) const {
+    return window_ != nullptr ? static_cast<UINT>(window_->GetCheck(nIDButton)) : 0;
+}

@@ -8,13 +8,28 @@
 namespace afx::headless {
 namespace {
 
-bool AsksYesNo(UINT type) {
-    return (type & MB_TYPEMASK) == MB_YESNO;
+// What a box closed without choosing answers: the button that changes nothing.
+int Refusal(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_YESNO:
+            return IDNO;
+        case MB_YESNOCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+    }
 }
 
 // A box can only return one of its own buttons.
 bool Offers(UINT type, int answer) {
-    return AsksYesNo(type) ? (answer == IDYES || answer == IDNO) : answer == IDOK;
+    switch (type & MB_TYPEMASK) {
+        case MB_YESNO:
+            return answer == IDYES || answer == IDNO;
+        case MB_YESNOCANCEL:
+            return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+        default:
+            return answer == IDOK;
+    }
 }
 
 }  // namespace
@@ -46,8 +61,7 @@ bool HeadlessBackend::CloseRequested() const {
 }
 
 int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
-    // Closing a box without choosing answers OK, or No when it asks a question.
-    int answer = AsksYesNo(type) ? IDNO : IDOK;
+    int answer = Refusal(type);
     if (!answers_.empty()) {
         const int scripted = answers_.front();
         answers_.pop_front();

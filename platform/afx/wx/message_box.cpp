@@ -28,8 +28,10 @@ wxBitmap IconFor(UINT type) {
 
 int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
                    UINT type) {
-    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
-    const int refusal = yesNo ? IDNO : IDOK;
+    const bool yesNoCancel = (type & MB_TYPEMASK) == MB_YESNOCANCEL;
+    const bool yesNo = yesNoCancel || (type & MB_TYPEMASK) == MB_YESNO;
+    // Escape and the close box choose the button that changes nothing.
+    const int refusal = yesNoCancel ? IDCANCEL : yesNo ? IDNO : IDOK;
     // The program is being closed from outside: nobody is there to answer.
     if (CloseRequested()) return refusal;
 
@@ -60,6 +62,7 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
     if (yesNo) {
         addButton("&Yes", IDYES);
         addButton("&No", IDNO);
+        if (yesNoCancel) addButton("Cancel", IDCANCEL);
     } else {
         addButton("OK", IDOK);
     }
