@@ -44,6 +44,7 @@ void CTimerConfigDlg::OnSetTimeout() {
     const std::optional<int> nHeld = m_pSession->SetTimeout(m_nRaceTimeout);
     if (m_pSession->Ended()) return;  // the line is gone, or the program ends: the field stays
     m_nRaceTimeout = nHeld.value_or(0);
+    m_nHeldTimeout = m_nRaceTimeout;
     UpdateData(FALSE);
 }
 
@@ -75,12 +76,20 @@ void CTimerConfigDlg::OnSetActiveLanes() {
         return;
     }
     // The ticks are read with the rest of the window; if any field is invalid, nothing is sent.
-    if (!UpdateData(TRUE) || !m_pSession) return;
+    if (!UpdateData(TRUE)) return;
+    SendLanes();
+}
 
+// The lanes as the fields hold them, once the user has agreed.
+void CTimerConfigDlg::SendLanes() {
+    if (!m_pSession) return;
     timerlink::LaneValues lanes{};
     const timerlink::LaneFields fields = LaneFields();
     for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
-    // A lost line has been reported already; no echo was to be had.
-    if (!m_pSession->SetLanes(lanes) && !m_pSession->Ended())
+    if (m_pSession->SetLanes(lanes)) {
+        m_heldLanes = lanes;
+    } else if (!m_pSession->Ended()) {
+        // A lost line has been reported already; no echo was to be had.
         Warn(timerlink::Tell(timerlink::Failure::LanesNotSet, CString()));
+    }
 }

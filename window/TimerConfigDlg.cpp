@@ -66,17 +66,21 @@ BOOL CTimerConfigDlg::OnInitDialog() {
 }
 
 // Enter in a field does what the button beside it does: a timeout typed and confirmed with
-// Enter is sent, and a port name typed and confirmed connects. Closing the window there would
-// drop what was just typed. While connected, Enter in the port box has nothing to do. Enter
-// anywhere else reads the fields and closes the window, as a dialog's OK does.
+// Enter is sent, lanes ticked and confirmed with Enter are set, and a port name typed and
+// confirmed connects. Closing the window there would drop what was just typed. While
+// connected, Enter in the port box has nothing to do. Enter anywhere else reads the fields and
+// closes the window, as a dialog's OK does, once nothing unsent is left behind unasked.
 void CTimerConfigDlg::OnOK() {
     const CWnd* pFocus = GetFocus();
     const int nFocusID = pFocus != nullptr ? pFocus->GetDlgCtrlID() : 0;
+    const bool onLane = nFocusID >= IDC_LANE1 && nFocusID <= IDC_LANE6;
     if (nFocusID == IDC_RACE_TIMEOUT && m_btnSetTimeout.IsWindowEnabled()) {
         OnSetTimeout();
+    } else if (onLane && GetDlgItem(IDC_SET_ACTIVE_LANES)->IsWindowEnabled()) {
+        OnSetActiveLanes();
     } else if (nFocusID == IDC_PORT) {
         if (m_btnConnect.IsWindowEnabled()) OnConnect();
-    } else {
+    } else if (MayClose()) {
         CDialog::OnOK();
     }
 }

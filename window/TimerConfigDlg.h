@@ -63,6 +63,7 @@ class CTimerConfigDlg : public CDialog {
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnHangUp() override;
 
     afx_msg void OnPaint();
@@ -84,6 +85,17 @@ class CTimerConfigDlg : public CDialog {
 
   private:
     timerlink::LaneFields LaneFields();
+    // What the timer last reported holding, set beside the fields that show it: an edit is
+    // unsent while its control differs from these.
+    int m_nHeldTimeout = 0;
+    timerlink::LaneValues m_heldLanes{};
+    void NoteWhatTheTimerHolds();
+    bool TimeoutUnsent() const;
+    bool LanesUnsent() const;
+    // Asks, when an edit is unsent, whether to send it, drop it or stay; true when the window
+    // may close.
+    bool MayClose();
+    void SendLanes();
     void ChangeMode(timerlink::Mode mode, BOOL currentFlag);
     // The kernel reported the line gone, and the session closed it without a word into it:
     // say so.

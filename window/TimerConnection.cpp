@@ -71,6 +71,7 @@ void CTimerConfigDlg::RefreshSettings() {
     timerlink::ApplyMode(settings.segment, m_bSegmentMode, m_strSegmentText);
     timerlink::ApplyMode(settings.digit, m_bDigitMode, m_strDigitText);
     timerlink::ApplyLanes(settings.lanes, LaneFields());
+    NoteWhatTheTimerHolds();
     UpdateData(FALSE);
 }
 

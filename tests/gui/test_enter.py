@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Enter in the real window does what the focused field stands for: in the port box it
 connects (and does nothing more while connected), in the timeout field it sets the timeout and
-the window stays open; a timeout out of range gets the range warning and nothing is sent."""
+the window stays open; a timeout out of range gets the range warning and nothing is sent, and
+leaving with it still in the field asks before dropping it."""
 import os
 import sys
 import unittest
@@ -51,7 +52,15 @@ class EnterKey(guikit.WindowTestCase):
         guikit.wait_for("the box to close", lambda: a11y.find("alert") is None, timeout=5)
         guikit.wait_for("focus back on the field", lambda: a11y.focused(timeout), timeout=5)
 
-        self.close_with_key(program)
+        # The refused 300 is still unsent: leaving asks, and No drops it.
+        program.keys("Escape")
+        box = a11y.wait_find("alert")
+        labels = [n.name for n in a11y.find_all(
+            lambda n: n is not None and n.getRoleName() == "label", box)]
+        self.assertTrue(any(label.startswith("The race timeout shown has not been sent")
+                            for label in labels), labels)
+        program.click_at(*a11y.centre(a11y.find("push button", "No", box)))
+        self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(simulator.sent_ending(lambda line: line == "X"),
                          CONNECT_LINES + ["T045", "X"])
 

@@ -93,9 +93,10 @@ TEST_F(Connection, ClosingWhileConnectedReleasesTheTimer) {
     StartTimer();
     RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
         Connect(window);
-        window.Tick(IDC_LANE1, true);
-        window.PressEnter();  // OK: the fields are read, nothing is sent
+        // Nothing was edited: nothing is asked and nothing more is sent.
+        ASSERT_TRUE(window.Click(IDC_CLOSE));
         EXPECT_TRUE(window.Ended());
+        EXPECT_TRUE(Boxes().empty());
     });
     EXPECT_TRUE(Timer().WaitForReceived(strlen(kConnectBytes) + 1, 2000));
     EXPECT_EQ(Timer().ReceivedBytes(), std::string(kConnectBytes) + "X");

@@ -1,5 +1,5 @@
-// Enter in the window: in the timeout field it sets the timeout, in the port box it connects,
-// anywhere else it reads the fields and closes the window.
+// Enter in the window: in the timeout field it sets the timeout, in a lane box it sets the
+// lanes, in the port box it connects, anywhere else it reads the fields and closes the window.
 
 #include "tests/window/window_fixture.h"
 
@@ -11,11 +11,11 @@ constexpr const char* kRangeWarning = "Please enter an integer between 0 and 255
 struct EnterCase {
     const char* name;
     bool connected;     // Enter is pressed after a connect
-    int field;          // where the focus is: typed into, or ticked
-    const char* typed;  // into the field; nullptr ticks the lane box instead
+    int field;          // where the focus is: typed into, or unticked
+    const char* typed;  // into the field; nullptr unticks the lane box instead
     const char* heard;  // what the timer hears after the connect, up to the window's end
     bool ends;          // the window closes
-    const char* warning;
+    const char* box;    // the one box shown, answered Yes if it asks
     friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -24,6 +24,8 @@ class EnterKey : public WindowTest, public testing::WithParamInterface<EnterCase
 TEST_P(EnterKey, DoesWhatTheFocusedFieldStandsFor) {
     const EnterCase& c = GetParam();
     StartTimer();
+    const bool refused = c.box == kRangeWarning;
+    if (c.box != nullptr && !refused) Backend().AnswerNext(IDYES);
     size_t before = 0;
     RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
         if (c.connected) Connect(window);
@@ -31,7 +33,7 @@ TEST_P(EnterKey, DoesWhatTheFocusedFieldStandsFor) {
         if (c.typed != nullptr) {
             ASSERT_TRUE(window.Type(c.field, c.typed));
         } else {
-            ASSERT_TRUE(window.Tick(c.field, true));
+            ASSERT_TRUE(window.Tick(c.field, false));
         }
         ASSERT_EQ(window.Focus(), c.field);
         window.PressEnter();
@@ -39,9 +41,11 @@ TEST_P(EnterKey, DoesWhatTheFocusedFieldStandsFor) {
         if (c.ends) {
             EXPECT_EQ(window.Result(), IDOK);
         }
-        if (c.warning != nullptr) {
-            EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.warning});
-            EXPECT_EQ(window.Focus(), IDC_RACE_TIMEOUT);
+        if (c.box != nullptr) {
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+            if (refused) {
+                EXPECT_EQ(window.Focus(), IDC_RACE_TIMEOUT);
+            }
         } else {
             EXPECT_TRUE(Boxes().empty()) << BoxTexts()[0];
         }
@@ -49,7 +53,10 @@ TEST_P(EnterKey, DoesWhatTheFocusedFieldStandsFor) {
             // Still open, and connected exactly when it was or the Enter connected it.
             const bool connects = c.field == IDC_PORT && !c.connected;
             EXPECT_EQ(dlg.IsConnected(), c.connected || connects);
+            // A refused value is still unsent: leaving, the user drops it.
+            if (refused) Backend().AnswerNext(IDNO);
             window.PressEscape();
+            EXPECT_TRUE(window.Ended());
         }
     });
     // The closing "X" of a connected window is written as it goes; the timer reads it a moment
@@ -68,8 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         EnterCase{"PortBoxWhileConnectedDoesNothing", true, IDC_PORT, kTimerPort, "X", false,
                   nullptr},
-        // Elsewhere, OK as ever: the fields are read and the window closes.
-        EnterCase{"LaneBoxClosesTheWindow", true, IDC_LANE1 + 2, nullptr, "X", true, nullptr},
+        EnterCase{"LaneBoxSetsTheLanesAsked", true, IDC_LANE1 + 2, nullptr, "L00111011X", false,
+                  "Are you sure you want to change the active lanes?"},
+        // Without a timer there is nothing to set: the lane box is read as the window closes.
+        EnterCase{"LaneBoxWhileDisconnectedClosesTheWindow", false, IDC_LANE1 + 2, nullptr, "",
+                  true, nullptr},
         // Without a timer there is nothing to set: the typed timeout is read as the window
         // closes, as before.
         EnterCase{"TimeoutWhileDisconnectedClosesTheWindow", false, IDC_RACE_TIMEOUT, "20", "",

@@ -1,0 +1,77 @@
+// Closing the window without losing an edit the timer has not been sent: a timeout typed or
+// lanes ticked and then left there by Close, Escape, the close box or Enter.
+
+#include "window/TimerConfigDlg.h"
+
+namespace {
+
+CString UnsentQuestion(bool timeout, bool lanes) {
+    const char* what = timeout && lanes ? "The race timeout and the active lanes shown have"
+                       : timeout        ? "The race timeout shown has"
+                                        : "The active lanes shown have";
+    CString question;
+    question.Format(
+        "%s not been sent to the timer.\r\nSend before closing the window?\r\n\r\n"
+        "Yes: send, then close.  No: close without sending.  Cancel: keep the window open.",
+        what);
+    return question;
+}
+
+}  // namespace
+
+void CTimerConfigDlg::NoteWhatTheTimerHolds() {
+    m_nHeldTimeout = m_nRaceTimeout;
+    const timerlink::LaneFields fields = LaneFields();
+    for (size_t i = 0; i < m_heldLanes.size(); ++i) m_heldLanes[i] = *fields[i];
+}
+
+// A field that does not read as a number differs from any timeout the timer holds.
+bool CTimerConfigDlg::TimeoutUnsent() const {
+    BOOL read = FALSE;
+    const int typed = static_cast<int>(GetDlgItemInt(IDC_RACE_TIMEOUT, &read));
+    return !read || typed != m_nHeldTimeout;
+}
+
+bool CTimerConfigDlg::LanesUnsent() const {
+    for (size_t i = 0; i < m_heldLanes.size(); ++i) {
+        const bool ticked = IsDlgButtonChecked(IDC_LANE1 + static_cast<int>(i)) != 0;
+        if (ticked != (m_heldLanes[i] != 0)) return true;
+    }
+    return false;
+}
+
+// Only a connected window has anything to send. Whoever ends the program from outside (a
+// signal, a logout) is not asked: nobody may be there to answer.
+bool CTimerConfigDlg::MayClose() {
+    if (AfxCloseRequested() || !IsConnected()) return true;
+    const bool timeout = TimeoutUnsent();
+    const bool lanes = LanesUnsent();
+    if (!timeout && !lanes) return true;
+
+    switch (AfxMessageBox(UnsentQuestion(timeout, lanes), MB_ICONQUESTION | MB_YESNOCANCEL)) {
+        case IDYES:
+            // Each is sent as its own button sends it; a value refused on the way (out of
+            // range, or not taken by the timer) has been told, and the window stays open.
+            if (timeout) {
+                OnSetTimeout();
+                if (IsConnected() && TimeoutUnsent()) return false;
+            }
+            if (lanes && IsConnected()) {
+                if (!UpdateData(TRUE)) return false;
+                SendLanes();
+            }
+            return !IsConnected() || (!TimeoutUnsent() && !LanesUnsent());
+        case IDNO:
+            // The fields go back to what the timer holds, so that closing reads valid fields.
+            m_nRaceTimeout = m_nHeldTimeout;
+            for (size_t i = 0; i < m_heldLanes.size(); ++i) *LaneFields()[i] = m_heldLanes[i];
+            UpdateData(FALSE);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CTimerConfigDlg::OnCancel() {
+    if (MayClose()) CDialog::OnCancel();
+}
