@@ -58,6 +58,8 @@ BOOL CTimerConfigDlg::OnInitDialog() {
 
     m_strPortName = AfxGetApp()->GetProfileString(timerlink::kStoredPort.section,
                                                   timerlink::kStoredPort.value, "");
+    // With no port stored, the only port present is surely the one to try.
+    if (m_strPortName.IsEmpty() && m_cboPort.GetCount() == 1) m_cboPort.GetLBText(0, m_strPortName);
     if (!m_strPortName.IsEmpty()) m_cboPort.SetWindowText(m_strPortName);
     OnEditChangePort();
 

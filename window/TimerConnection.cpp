@@ -8,12 +8,21 @@
 #include "window/TimerConfigDlg.h"
 
 void CTimerConfigDlg::OnConnect() {
+    CString strPort;
+    m_cboPort.GetWindowText(strPort);
+    // No name: nothing to open, and a warning about a timer on "" would mean nothing.
+    if (strPort.Text().find_first_not_of(" \t") == std::string_view::npos) {
+        AfxMessageBox(
+            "Type the name of the timer's port, or choose it from the list, then "
+            "press Connect.",
+            MB_ICONWARNING);
+        m_cboPort.SetFocus();
+        return;
+    }
+
     // Also puts every held field back into its control, so unsent edits are undone.
     m_strVersion = "";
     UpdateData(FALSE);
-
-    CString strPort;
-    m_cboPort.GetWindowText(strPort);
 
     m_pSession.reset();  // what is left of a line that was lost
     // A request to end the program lets the exchange under way finish and sends nothing more;

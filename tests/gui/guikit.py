@@ -526,7 +526,9 @@ class Accessibility:
 
 def connect(program, a11y, port="COM9"):
     """Types the port into the window and clicks Connect; returns once Disconnect is live,
-    which the window allows only when the timer has answered."""
+    which the window allows only when the timer has answered. Whatever the box held (the only
+    port present is filled in at the start) is typed over."""
+    program.keys("ctrl+a")
     program.type_text(port)
     program.click_at(*a11y.centre(a11y.find("push button", "Connect")))
     disconnect = a11y.find("push button", "Disconnect")

@@ -21,7 +21,11 @@ class PortDescription(guikit.WindowTestCase):
         combo = self.a11y.find("combo box")
         field = self.a11y.find("text", None, combo)
         guikit.wait_for("focus in the port box", lambda: self.a11y.focused(field))
-        self.assertEqual(combo.description, "")
+        # The only port present is filled in, and described; an empty box describes nothing.
+        guikit.wait_for("COM9 filled in and described",
+                        lambda: self.a11y.text(field) == "COM9" and combo.description == device)
+        self.program.keys("ctrl+a", "BackSpace")
+        guikit.wait_for("nothing described", lambda: combo.description == "")
 
         self.program.type_text("COM9")
         guikit.wait_for("the simulator's device as the description",

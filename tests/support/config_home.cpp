@@ -54,4 +54,10 @@ void ScopedConfigHome::MaskSerialConsolePorts() const {
     }
 }
 
+void ScopedConfigHome::MaskEveryComPort() const {
+    for (int n = 1; n <= 255; ++n) {
+        MaskPort("COM" + std::to_string(n));
+    }
+}
+
 }  // namespace test_support

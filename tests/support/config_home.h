@@ -43,6 +43,10 @@ class ScopedConfigHome {
     // Masks COM1-COM32, whose defaults are /dev/ttyS0-31 (ttyS0 may be the kernel console).
     void MaskSerialConsolePorts() const;
 
+    // Masks every COM name, so that only the ports a test maps are present, whatever adapters
+    // the machine has.
+    void MaskEveryComPort() const;
+
     // Removes NAME's entry, a mask say, so that a simulator may publish under the name: it
     // leaves entries it did not make alone.
     void Unmap(const std::string& name) const;

@@ -40,6 +40,59 @@ TEST_F(Opening, StoredPortIsTypedInButNotListed) {
     });
 }
 
+struct FirstPortCase {
+    const char* name;
+    const char* stored;  // nullptr: none
+    int present;         // simulated timers, as COM9, COM10, ...
+    const char* shown;
+    friend void PrintTo(const FirstPortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FirstPort : public WindowTest, public testing::WithParamInterface<FirstPortCase> {};
+
+TEST_P(FirstPort, IsTheStoredOneOrElseTheOnlyOnePresent) {
+    const FirstPortCase& c = GetParam();
+    home_.MaskEveryComPort();
+    if (c.stored != nullptr) StorePort(c.stored);
+    std::vector<std::unique_ptr<sim::PtyTimer>> timers;
+    for (int i = 0; i < c.present; ++i) {
+        timers.push_back(std::make_unique<sim::PtyTimer>());
+        home_.MapPort("COM" + std::to_string(9 + i), timers.back()->DevicePath());
+    }
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        EXPECT_EQ(window.Text(IDC_PORT), c.shown);
+    });
+    for (const auto& timer : timers) EXPECT_EQ(timer->ReceivedBytes(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, FirstPort,
+                         testing::Values(FirstPortCase{"OnlyOnePresent", nullptr, 1, "COM9"},
+                                         FirstPortCase{"TwoPresent", nullptr, 2, ""},
+                                         FirstPortCase{"NonePresent", nullptr, 0, ""},
+                                         FirstPortCase{"StoredWinsOverTheOnlyOne", "COM7", 1,
+                                                       "COM7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Opening, ConnectWithNoPortNamedSaysWhatToDoAndOpensNothing) {
+    StartTimer();
+    for (const char* typed : {"", "  "}) {
+        Backend().ClearBoxes();
+        RunApp([&](CTimerConfigDlg& dlg, HeadlessDialog& window) {
+            ASSERT_TRUE(window.Type(IDC_PORT, typed));
+            ASSERT_TRUE(window.Click(IDC_CONNECT));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Type the name of the timer's port, or "
+                                                           "choose it from the list, then press "
+                                                           "Connect."});
+            EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONWARNING);
+            EXPECT_FALSE(dlg.IsConnected());
+            EXPECT_TRUE(window.Enabled(IDC_CONNECT));
+            EXPECT_EQ(window.Focus(), IDC_PORT);
+        });
+    }
+    EXPECT_EQ(Timer().ReceivedBytes(), "");
+    EXPECT_EQ(StoredPort(), "");
+}
+
 TEST_F(Opening, PortsAreListedInTextOrderWithBusyOnesIncluded) {
     sim::PtyTimer one;
     sim::PtyTimer two;
