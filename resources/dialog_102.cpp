@@ -1,6 +1,8 @@
 // The main window's layout, in dialog units, in tab order.
 // The starting-gate group sits between the timeout and finish-line groups on screen but
-// comes last in tab order: it was added to the window after the others.
+// comes after them in tab order: it was added to the window after the others. So were the
+// bottom row (setups, help, about) and the port box's label; the label comes last, so that
+// its mnemonic wraps round to the port box, the first control.
 
 #include "platform/afx/resources.h"
 #include "resources/resource.h"
@@ -20,18 +22,18 @@ const afx::DialogTemplate kDialog102{
     IDD_TIMERCONFIG_DIALOG,
     "Zelvora",
     321,
-    353,
+    371,
     "MS Sans Serif",
     8,
     /*minimizeBox=*/true,
     /*appWindow=*/true,
     {
-        {IDC_PORT, ControlKind::ComboBox, "", 7, 7, 67, 193,
+        {IDC_PORT, ControlKind::ComboBox, "", 31, 7, 67, 193,
          kStyleDropDown | kStyleSort | kStyleVScroll | kStyleTabStop},
-        {IDC_CONNECT, ControlKind::PushButton, "Connect", 83, 7, 50, 14, kButton},
-        {IDC_DISCONNECT, ControlKind::PushButton, "Disconnect", 142, 7, 50, 14,
+        {IDC_CONNECT, ControlKind::PushButton, "Connect", 107, 7, 50, 14, kButton},
+        {IDC_DISCONNECT, ControlKind::PushButton, "Disconnect", 166, 7, 50, 14,
          kButton | kStyleDisabled},
-        {IDC_REFRESH, ControlKind::PushButton, "&Refresh", 207, 7, 50, 14, kButton},
+        {IDC_REFRESH, ControlKind::PushButton, "&Refresh", 231, 7, 50, 14, kButton},
         {IDC_VERSION, ControlKind::StaticText, "Static", 7, 26, 307, 31, kStyleSunken},
         {IDC_STATIC, ControlKind::GroupBox, "Race &Timeout", 7, 59, 307, 37, 0},
         {IDC_RACE_TIMEOUT, ControlKind::Edit, "", 13, 76, 38, 14,
@@ -70,5 +72,12 @@ const afx::DialogTemplate kDialog102{
         {IDC_GATE_TEXT, ControlKind::StaticText, "Static", 17, 112, 180, 8, kStyleNoPrefix},
         {IDC_CHANGE_GATE_MODE, ControlKind::PushButton, "Change Starting Gate Mode", 202, 108, 98,
          14, kButton},
+        {IDC_OPEN_SETUP, ControlKind::PushButton, "&Open Setup...", 7, 350, 72, 14,
+         kButton | kStyleDisabled},
+        {IDC_SAVE_SETUP, ControlKind::PushButton, "&Save Setup...", 85, 350, 72, 14,
+         kButton | kStyleDisabled},
+        {IDC_SHOW_HELP, ControlKind::PushButton, "&Help", 163, 350, 72, 14, kButton},
+        {IDC_ABOUT, ControlKind::PushButton, "&About", 242, 350, 72, 14, kButton},
+        {IDC_STATIC, ControlKind::StaticText, "&Port:", 7, 9, 22, 8, 0},
     },
 };

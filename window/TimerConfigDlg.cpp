@@ -102,6 +102,9 @@ void CTimerConfigDlg::UpdateControlStates() {
     m_btnDigitMode.EnableWindow(connected);
     GetDlgItem(IDC_SET_ACTIVE_LANES)->EnableWindow(connected);
     GetDlgItem(IDC_CHANGE_GATE_MODE)->EnableWindow(connected);
+    // A setup is read from the timer or sent to it.
+    GetDlgItem(IDC_OPEN_SETUP)->EnableWindow(connected);
+    GetDlgItem(IDC_SAVE_SETUP)->EnableWindow(connected);
     // A connected window watches its line while it waits for the user, so that an adapter
     // pulled meanwhile is told at once rather than at the next click.
     WatchForHangUp(connected ? m_pSession->Port() : INVALID_HANDLE_VALUE);
