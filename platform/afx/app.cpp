@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/afx/backend.h"
+#include "platform/afx/dialog.h"
 #include "platform/afx/profile_store.h"
+#include "platform/afx/resources.h"
 
 namespace {
 
@@ -79,7 +82,18 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return afx::FindIcon(static_cast<int>(nIDResource));
 }
 
-void CWinApp::OnHelp() {}
+void CWinApp::OnHelp() {
+    const auto* window = dynamic_cast<const CDialog*>(m_pMainWnd);
+    if (window != nullptr) WinHelp(afx::kHelpContextBase + window->m_nIDHelp);
+}
+
+void CWinApp::WinHelp(DWORD dwData) {
+    if (const afx::HelpTopic* topic = afx::FindHelpTopic(dwData); topic != nullptr) {
+        afx::CurrentBackend().ShowHelp(*topic);
+    } else {
+        AfxMessageBox("No help is available here.", MB_ICONINFORMATION);
+    }
+}
 
 CWinApp* AfxGetApp() {
     return theApp;

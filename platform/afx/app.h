@@ -22,8 +22,10 @@ class CWinApp : public CCmdTarget {
 
     HICON LoadIcon(UINT nIDResource) const;
 
-    // F1: no help file ships with the program, so there is nothing to open.
+    // F1: the help topic of the main window (kHelpContextBase + its template's number).
     afx_msg void OnHelp();
+    // Shows the help topic `dwData` from the program's resources; a notice when there is none.
+    virtual void WinHelp(DWORD dwData);
 
     CWnd* m_pMainWnd = nullptr;
     CString m_strAppName;
@@ -39,6 +41,7 @@ inline constexpr UINT MB_YESNOCANCEL = 0x3;
 inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr UINT MB_ICONINFORMATION = 0x40;
 inline constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONMASK = 0xF0;

@@ -24,6 +24,10 @@ class NoBackend : public Backend {
                      basics::ShownText(text).c_str());
         return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
     }
+    void ShowHelp(const HelpTopic& topic) override {
+        std::fprintf(stderr, "zelvora: no window backend installed; help not shown: %s\n",
+                     basics::ShownText(topic.title).c_str());
+    }
     int IconMetric() const override { return 32; }
 };
 

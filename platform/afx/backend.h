@@ -71,6 +71,10 @@ class DialogPeer {
     virtual std::string ComboGetItem(int id, int index) const = 0;
     // Empties the list. The edit field keeps its text.
     virtual void ComboResetContent(int id) = 0;
+    // A line shown beside an entry in the open list; the entry itself, which is what the field
+    // takes when it is picked and what ComboGetItem returns, stays as it is. The toolkit sizes
+    // the list as it opens: a line set while it opens may be cut off until it opens again.
+    virtual void ComboSetItemDescription(int id, int index, const std::string& text) = 0;
 
     // Watches `fd` for a hang-up while the window waits for the user, without waking for
     // anything else: no polling, no data read. One descriptor at a time; another replaces it,
@@ -94,6 +98,8 @@ class Backend {
     // closed any other way answers IDNO (a Yes/No box), IDCANCEL (a Yes/No/Cancel box, whose
     // Cancel leaves things as they are) or IDOK (an OK box).
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
+    // Shows a help topic over the running dialog until the person closes it.
+    virtual void ShowHelp(const HelpTopic& topic) = 0;
     // Width and height of a standard icon, for painting a minimized window.
     virtual int IconMetric() const = 0;
     // Whoever runs the program asked it to end (a signal, a logout): the windows close as soon

@@ -6,7 +6,7 @@
 #include "platform/afx/app.h"
 #include "platform/comm/port_descriptor.h"
 
-CDialog::CDialog(UINT nIDTemplate, CWnd*) : templateId_(nIDTemplate) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd*) : m_nIDHelp(nIDTemplate), templateId_(nIDTemplate) {}
 
 CDialog::~CDialog() = default;
 

@@ -73,6 +73,10 @@ class CDialog : public CWnd, private afx::DialogSink {
     // The window of an open dialog, for the framework and for tests.
     afx::DialogPeer* Peer() const { return peer_; }
 
+    // The help context F1 asks for while this is the main window, less kHelpContextBase: the
+    // template's number unless the program says otherwise.
+    UINT m_nIDHelp;
+
   protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();

@@ -16,4 +16,11 @@ const IconResource* FindIcon(int id) {
     return nullptr;
 }
 
+const HelpTopic* FindHelpTopic(unsigned long context) {
+    for (const HelpTopic* topic : AfxResources().helpTopics) {
+        if (topic != nullptr && topic->context == context) return topic;
+    }
+    return nullptr;
+}
+
 }  // namespace afx

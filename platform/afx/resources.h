@@ -60,13 +60,24 @@ struct IconResource {
     std::vector<IconImage> images;
 };
 
+// A help topic: what the help viewer shows for a help context (a window's is
+// kHelpContextBase + its dialog template's number).
+struct HelpTopic {
+    unsigned long context;
+    std::string title;
+    std::string text;  // paragraphs separated by blank lines
+};
+inline constexpr unsigned long kHelpContextBase = 0x20000;
+
 struct ResourceTable {
     std::vector<const DialogTemplate*> dialogs;
     std::vector<const IconResource*> icons;
+    std::vector<const HelpTopic*> helpTopics;
 };
 
 const DialogTemplate* FindDialogTemplate(int id);
 const IconResource* FindIcon(int id);
+const HelpTopic* FindHelpTopic(unsigned long context);
 
 }  // namespace afx
 

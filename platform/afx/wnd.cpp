@@ -65,6 +65,10 @@ void CComboBox::ResetContent() {
     if (peer_ != nullptr) peer_->ComboResetContent(id_);
 }
 
+void CComboBox::SetItemDescription(int index, LPCTSTR text) {
+    if (peer_ != nullptr) peer_->ComboSetItemDescription(id_, index, text != nullptr ? text : "");
+}
+
 void CComboBox::GetLBText(int index, CString& text) const {
     text = peer_ != nullptr ? CString(peer_->ComboGetItem(id_, index)) : CString();
 }

@@ -72,6 +72,8 @@ class CComboBox : public CWnd {
     // Empties the list; unlike the platform's call, the text in the edit field stays as it is,
     // so a list made anew never disturbs what the user typed.
     void ResetContent();
+    // Shown beside the entry in the open list, never taken into the field.
+    void SetItemDescription(int index, LPCTSTR text);
 };
 
 class CPaintDC {

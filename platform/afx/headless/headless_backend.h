@@ -42,6 +42,8 @@ class HeadlessBackend : public Backend {
     void AnswerNext(int answer);
     const std::vector<MessageBoxRecord>& Boxes() const { return boxes_; }
     void ClearBoxes() { boxes_.clear(); }
+    // The help topics shown, in order; each closes at once.
+    const std::vector<const HelpTopic*>& HelpShown() const { return helpShown_; }
 
     // The dialog currently open, or nullptr.
     HeadlessDialog* Current() const { return current_; }
@@ -49,6 +51,7 @@ class HeadlessBackend : public Backend {
     std::unique_ptr<DialogPeer> CreateDialogPeer(const DialogTemplate& dialog,
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
+    void ShowHelp(const HelpTopic& topic) override { helpShown_.push_back(&topic); }
     int IconMetric() const override { return 32; }
     // A request to end, as a signal makes it, asked for from the moment `when` first says yes
     // (it is asked each time the program looks). The test then closes the window itself.
@@ -63,6 +66,7 @@ class HeadlessBackend : public Backend {
     std::function<bool()> closeWhen_;
     mutable bool closeRequested_ = false;
     std::vector<MessageBoxRecord> boxes_;
+    std::vector<const HelpTopic*> helpShown_;
     HeadlessDialog* current_ = nullptr;
 };
 
@@ -77,11 +81,11 @@ class HeadlessDialog : public DialogPeer {
     // field refuses text with anything but digits (SetControlText stands in for a paste).
     // Replaces an edit's or combo's text; a combo box tells the program of the change.
     bool Type(int id, const std::string& text);
-    bool Tick(int id, bool checked);             // sets a check box (a change notifies)
-    bool Click(int id);  // clicks an enabled push button or check box (which flips)
-    void PressEnter();   // the focused push button, else the default button, else OK
-    void PressEscape();  // Cancel
-    void CloseBox();     // the title bar's close button: Cancel
+    bool Tick(int id, bool checked);  // sets a check box (a change notifies)
+    bool Click(int id);               // clicks an enabled push button or check box (which flips)
+    void PressEnter();                // the focused push button, else the default button, else OK
+    void PressEscape();               // Cancel
+    void CloseBox();                  // the title bar's close button: Cancel
     void PressTab(bool backwards = false);
     bool PressAlt(char letter);  // the control whose mnemonic is the letter
     bool OpenDropDown(int id);   // a combo box's arrow, or Alt+Down in it: the list shows
@@ -102,10 +106,12 @@ class HeadlessDialog : public DialogPeer {
     int Check(int id) const;
     bool Enabled(int id) const;
     bool Exists(int id) const;
-    int Focus() const;                   // id of the focused control, 0 when none
-    bool AllTextSelected(int id) const;  // the whole text of an edit is selected
+    int Focus() const;                      // id of the focused control, 0 when none
+    bool AllTextSelected(int id) const;     // the whole text of an edit is selected
     std::string Description(int id) const;  // its tooltip, which is also what screen readers say
     std::vector<std::string> ComboItems(int id) const;
+    // What the open list shows beside the entry; empty when nothing.
+    std::string ComboItemDescription(int id, const std::string& item) const;
     std::string Caption() const;
     const IconResource* Icon(bool big) const;
     bool Ended() const { return ended_; }
@@ -135,6 +141,7 @@ class HeadlessDialog : public DialogPeer {
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
     void ComboResetContent(int id) override;
+    void ComboSetItemDescription(int id, int index, const std::string& text) override;
     void SetIcon(const IconResource* icon, bool big) override;
     bool IsIconic() const override { return iconic_; }
     void GetClientSize(int& width, int& height) const override;
@@ -150,6 +157,7 @@ class HeadlessDialog : public DialogPeer {
         bool allSelected = false;
         std::string description;
         std::vector<std::string> items;
+        std::map<std::string, std::string> itemDescriptions;  // by entry
     };
     Control* Find(int id);
     const Control* Find(int id) const;

@@ -28,7 +28,8 @@ HeadlessDialog::HeadlessDialog(HeadlessBackend& backend, const DialogTemplate& d
                              .text = control.text,
                              .enabled = (control.style & kStyleDisabled) == 0,
                              .description = {},
-                             .items = {}});
+                             .items = {},
+                             .itemDescriptions = {}});
     }
 }
 
@@ -104,6 +105,13 @@ bool HeadlessDialog::AllTextSelected(int id) const {
 std::vector<std::string> HeadlessDialog::ComboItems(int id) const {
     const Control* control = Find(id);
     return control != nullptr ? control->items : std::vector<std::string>{};
+}
+
+std::string HeadlessDialog::ComboItemDescription(int id, const std::string& item) const {
+    const Control* control = Find(id);
+    if (control == nullptr) return {};
+    const auto found = control->itemDescriptions.find(item);
+    return found != control->itemDescriptions.end() ? found->second : std::string();
 }
 
 std::string HeadlessDialog::Caption() const {
@@ -201,7 +209,16 @@ std::string HeadlessDialog::ComboGetItem(int id, int index) const {
 }
 
 void HeadlessDialog::ComboResetContent(int id) {
-    if (Control* control = Find(id); control != nullptr) control->items.clear();
+    if (Control* control = Find(id); control != nullptr) {
+        control->items.clear();
+        control->itemDescriptions.clear();
+    }
+}
+
+void HeadlessDialog::ComboSetItemDescription(int id, int index, const std::string& text) {
+    Control* control = Find(id);
+    if (control == nullptr || index < 0 || index >= static_cast<int>(control->items.size())) return;
+    control->itemDescriptions[control->items[static_cast<size_t>(index)]] = text;
 }
 
 void HeadlessDialog::SetIcon(const IconResource* icon, bool big) {

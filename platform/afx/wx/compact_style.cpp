@@ -58,6 +58,8 @@ AtkRole ToAtk(AccessibleRole role) {
             return ATK_ROLE_PUSH_BUTTON;
         case AccessibleRole::Alert:
             return ATK_ROLE_ALERT;
+        case AccessibleRole::Dialog:
+            return ATK_ROLE_DIALOG;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -90,8 +92,15 @@ void SetAccessible(wxWindow& window, const std::string& name, AccessibleRole rol
 }
 
 void SetAccessibleName(wxWindow& window, const std::string& name) {
-    if (AtkObject* accessible = gtk_widget_get_accessible(Widget(window))) {
+    GtkWidget* widget = Widget(window);
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget)) {
         atk_object_set_name(accessible, name.c_str());
+    }
+    // A combo box's field holds the focus: a screen reader names what it lands on.
+    if (GTK_IS_COMBO_BOX(widget)) {
+        GtkWidget* field = gtk_bin_get_child(GTK_BIN(widget));
+        AtkObject* accessible = field ? gtk_widget_get_accessible(field) : nullptr;
+        if (accessible) atk_object_set_name(accessible, name.c_str());
     }
 }
 
@@ -127,6 +136,11 @@ void MakeComboOneTabStop(wxWindow& combo) {
 void KeepDropDownLive(wxWindow& combo) {
     if (GtkWidget* widget = Widget(combo); GTK_IS_COMBO_BOX(widget))
         gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(widget), GTK_SENSITIVITY_ON);
+}
+
+void LetListOutgrowBox(wxWindow& combo) {
+    if (GtkWidget* widget = Widget(combo); GTK_IS_COMBO_BOX(widget))
+        gtk_combo_box_set_popup_fixed_width(GTK_COMBO_BOX(widget), FALSE);
 }
 
 void KeepScrollBarsShown(wxWindow& scrolled) {

@@ -18,7 +18,7 @@ void AddStyleClass(wxWindow& window, const char* name);
 void MakeLabelWrap(wxWindow& label);
 
 // The accessible name and role a screen reader announces for a widget.
-enum class AccessibleRole { Panel, SpinButton, PushButton, Alert };
+enum class AccessibleRole { Panel, SpinButton, PushButton, Alert, Dialog };
 void SetAccessible(wxWindow& window, const std::string& name, AccessibleRole role);
 void SetAccessibleName(wxWindow& window, const std::string& name);
 // What a screen reader says of the widget after its name (for a combo box, of its field too).
@@ -31,6 +31,9 @@ void MakeComboOneTabStop(wxWindow& combo);
 // A combo box's arrow opens the list even while the list is empty (the toolkit would make it
 // dead), since the program may fill the list as it opens.
 void KeepDropDownLive(wxWindow& combo);
+// The open list as wide as its entries need, wider than the box if need be: an entry may carry
+// a description beside the name the box holds.
+void LetListOutgrowBox(wxWindow& combo);
 
 // A scrolled window's bars stay in sight, beside its contents: the theme's overlay bars show
 // only while the pointer moves over them, and a touch screen has no pointer to hint that more

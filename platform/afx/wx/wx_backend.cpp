@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include "platform/afx/wx/end_requests.h"
+#include "platform/afx/wx/help_window.h"
 #include "platform/afx/wx/message_box.h"
 #include "platform/afx/wx/wx_dialog.h"
 
@@ -15,6 +16,10 @@ std::unique_ptr<DialogPeer> WxBackend::CreateDialogPeer(const DialogTemplate& di
 
 int WxBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
     return ShowMessageBox(WxDialog::ActiveWindow(), text, caption, type);
+}
+
+void WxBackend::ShowHelp(const HelpTopic& topic) {
+    ShowHelpWindow(WxDialog::ActiveWindow(), topic);
 }
 
 bool WxBackend::CloseRequested() const {

@@ -64,6 +64,7 @@ class WxDialog : public DialogPeer {
     int ComboGetCount(int id) const override;
     std::string ComboGetItem(int id, int index) const override;
     void ComboResetContent(int id) override;
+    void ComboSetItemDescription(int id, int index, const std::string& text) override;
     void WatchHangUp(int fd) override;
     void SetIcon(const IconResource* icon, bool big) override;
     bool IsIconic() const override;
@@ -86,11 +87,15 @@ class WxDialog : public DialogPeer {
         wxWindow* frame = nullptr;    // the sunken frame around a static text
         Control* buddy = nullptr;     // up-down: the edit it steps
         Control* attached = nullptr;  // edit: the up-down sitting at its right edge
+        // A combo box's entries as the program gave them; the list may show a description
+        // beside each, which the field never takes.
+        std::vector<std::string> items;
     };
 
     // Building: the widgets of each control, placed by dialog units.
     void Build();
     void CreateControl(std::size_t index);
+    void NameFieldsAfterLabels();
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
     void Layout();
@@ -114,6 +119,9 @@ class WxDialog : public DialogPeer {
     // Keys and clicks: the dialog manager's decisions carried out on the widgets.
     void OnKey(wxKeyEvent& event);
     void OnClick(std::size_t index);
+    // The person changed a combo box's field: an entry picked from the list comes in as the
+    // list shows it, and is put back to the entry alone before the program hears of it.
+    void OnComboText(Control& control);
     std::vector<ControlState> States() const;
     int FocusIndex() const;
     void Carry(const DialogAction& action);

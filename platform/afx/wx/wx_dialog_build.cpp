@@ -116,19 +116,37 @@ void WxDialog::Build() {
         Control& control = *controls_[i];
         CreateControl(i);
         if (control.window && (control.tmpl->style & kStyleDisabled)) control.window->Disable();
-        // A field takes its spoken name from the label before it, as its mnemonic leads there.
-        if (i > 0 && control.edit && controls_[i - 1]->window && !controls_[i - 1]->edit) {
-            const ControlTemplate& label = *controls_[i - 1]->tmpl;
-            if (label.kind == ControlKind::StaticText || label.kind == ControlKind::GroupBox) {
-                SetAccessibleName(*control.edit, FromWx(wxStripMenuCodes(ToWx(label.text))));
-            }
-        }
     }
+    NameFieldsAfterLabels();
     Layout();
     window_->Centre();
 
     BindWindowEvents();
     BindMinimizedPaint();
+}
+
+// A field takes its spoken name from the label whose mnemonic leads to it: the next tab stop
+// after the label in template order, wrapping round as the mnemonic does.
+void WxDialog::NameFieldsAfterLabels() {
+    const std::size_t count = controls_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlTemplate& label = *controls_[i]->tmpl;
+        const bool labels =
+            (label.kind == ControlKind::StaticText && !(label.style & kStyleNoPrefix)) ||
+            label.kind == ControlKind::GroupBox;
+        if (!labels || label.text.find('&') == std::string::npos) continue;
+        for (std::size_t step = 1; step < count; ++step) {
+            Control& next = *controls_[(i + step) % count];
+            if (!(next.tmpl->style & kStyleTabStop)) continue;
+            wxWindow* field = next.edit ? static_cast<wxWindow*>(next.edit) : next.combo;
+            if (field) {
+                std::string name = FromWx(wxStripMenuCodes(ToWx(label.text)));
+                if (name.ends_with(':')) name.pop_back();  // "Port:" is read out as "Port"
+                SetAccessibleName(*field, name);
+            }
+            break;
+        }
+    }
 }
 
 WxDialog::Control* WxDialog::Find(int id) {
@@ -179,13 +197,14 @@ void WxDialog::CreateControl(std::size_t index) {
                                            wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
             MakeComboOneTabStop(*control.combo);
             KeepDropDownLive(*control.combo);
+            LetListOutgrowBox(*control.combo);
             // The program may make the list anew as it opens, from the mouse or the keyboard.
             control.combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, id](wxCommandEvent&) {
                 if (!dispatching_ && !ended_) sink_.OnPeerDropDown(id);
             });
             // Only the person's changes: the program sets text without this event.
-            control.combo->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) {
-                if (!dispatching_ && !ended_) sink_.OnPeerEditChange(id);
+            control.combo->Bind(wxEVT_TEXT, [this, &control](wxCommandEvent&) {
+                if (!dispatching_ && !ended_) OnComboText(control);
             });
             control.window = control.combo;
             break;

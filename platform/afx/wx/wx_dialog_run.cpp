@@ -15,6 +15,7 @@
 // GLib after wx, as wx includes it itself.
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -89,8 +90,7 @@ void WxDialog::RunHandler(void (*handler)(DialogSink&, int), int id) {
         // Serial waits inside the handler sleep until the display has something or a repaint
         // is due, and let the window repaint; keys and clicks are held until it is done.
         wxBusyCursor busy;
-        const comm::ScopedWaitHook pump(
-            {&HeldInput::ToolkitInterest, [&input] { input.Pump(); }});
+        const comm::ScopedWaitHook pump({&HeldInput::ToolkitInterest, [&input] { input.Pump(); }});
         handler(sink_, id);
     }
     dispatching_ = false;
@@ -228,18 +228,45 @@ void WxDialog::SetControlDescription(int id, const std::string& text) {
 int WxDialog::ComboAddString(int id, const std::string& text) {
     Control* control = Find(id);
     if (!control || !control->combo) return -1;
-    const wxString item = ToWx(text);
-    unsigned index = control->combo->GetCount();
+    auto& items = control->items;
+    auto position = items.end();
     if (control->tmpl->style & kStyleSort) {
         // The in-memory window's order: ASCII letters alike in either case, whatever the locale.
-        index = 0;
-        while (index < control->combo->GetCount() &&
-               basics::CompareNoCase(FromWx(control->combo->GetString(index)), text) <=
-                   0) {
-            ++index;
+        position = std::upper_bound(items.begin(), items.end(), text,
+                                    [](const std::string& a, const std::string& b) {
+                                        return basics::CompareNoCase(a, b) < 0;
+                                    });
+    }
+    const auto index = static_cast<unsigned>(position - items.begin());
+    items.insert(position, text);
+    return control->combo->Insert(ToWx(text), index);
+}
+
+void WxDialog::ComboSetItemDescription(int id, int index, const std::string& text) {
+    Control* control = Find(id);
+    if (!control || !control->combo || index < 0 ||
+        index >= static_cast<int>(control->items.size())) {
+        return;
+    }
+    const std::string& item = control->items[static_cast<std::size_t>(index)];
+    // One line beside the name: a list entry cannot hold more, and the first line says most.
+    const std::string line = text.substr(0, text.find('\n'));
+    control->combo->SetString(static_cast<unsigned>(index),
+                              ToWx(line.empty() ? item : item + "  \u2014  " + line));
+}
+
+void WxDialog::OnComboText(Control& control) {
+    wxComboBox& combo = *control.combo;
+    const wxString value = combo.GetValue();
+    for (unsigned index = 0; index < combo.GetCount(); ++index) {
+        const std::string& item = control.items[index];
+        if (value == combo.GetString(index) && value != ToWx(item)) {
+            combo.ChangeValue(ToWx(item));
+            combo.SetInsertionPointEnd();
+            break;
         }
     }
-    return control->combo->Insert(item, index);
+    sink_.OnPeerEditChange(control.tmpl->id);
 }
 
 void WxDialog::ComboResetContent(int id) {
@@ -250,6 +277,7 @@ void WxDialog::ComboResetContent(int id) {
     const long insertion = combo.GetInsertionPoint();
     // The list only: wxComboBox::Clear would empty the edit field too.
     static_cast<wxItemContainer&>(combo).Clear();
+    control->items.clear();
     if (combo.GetValue() != typed) {
         combo.ChangeValue(typed);
         combo.SetInsertionPoint(insertion);
@@ -267,7 +295,7 @@ std::string WxDialog::ComboGetItem(int id, int index) const {
         index >= static_cast<int>(control->combo->GetCount())) {
         return {};
     }
-    return FromWx(control->combo->GetString(static_cast<unsigned>(index)));
+    return control->items[static_cast<std::size_t>(index)];
 }
 
 // --- Icons.

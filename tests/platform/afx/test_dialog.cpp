@@ -91,6 +91,6 @@ void CTestDlg::OnPaint() {
 }  // namespace afx_test
 
 const afx::ResourceTable& AfxResources() {
-    static const afx::ResourceTable table{{&afx_test::kDialog}, {&afx_test::kIcon}};
+    static const afx::ResourceTable table{{&afx_test::kDialog}, {&afx_test::kIcon}, {}};
     return table;
 }

@@ -250,7 +250,7 @@ wxIMPLEMENT_APP_NO_MAIN(afx_test::ContractApp);
 // This test program's resources: the contract's two dialogs.
 const afx::ResourceTable& AfxResources() {
     static const afx::ResourceTable table{
-        {&afx_test::ContractDialog(false), &afx_test::ContractDialog(true)}, {}};
+        {&afx_test::ContractDialog(false), &afx_test::ContractDialog(true)}, {}, {}};
     return table;
 }
 
