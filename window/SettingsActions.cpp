@@ -83,9 +83,7 @@ void CTimerConfigDlg::OnSetActiveLanes() {
 // The lanes as the fields hold them, once the user has agreed.
 void CTimerConfigDlg::SendLanes() {
     if (!m_pSession) return;
-    timerlink::LaneValues lanes{};
-    const timerlink::LaneFields fields = LaneFields();
-    for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
+    const timerlink::LaneValues lanes = LaneFieldValues();
     if (m_pSession->SetLanes(lanes)) {
         m_heldLanes = lanes;
     } else if (!m_pSession->Ended()) {

@@ -22,6 +22,8 @@ ON_BN_CLICKED(IDC_CHANGE_SEGMENT_MODE, &CTimerConfigDlg::OnChangeSegmentMode)
 ON_BN_CLICKED(IDC_CHANGE_DIGIT_MODE, &CTimerConfigDlg::OnChangeDigitMode)
 ON_BN_CLICKED(IDC_SET_ACTIVE_LANES, &CTimerConfigDlg::OnSetActiveLanes)
 ON_BN_CLICKED(IDC_CHANGE_GATE_MODE, &CTimerConfigDlg::OnChangeGateMode)
+ON_BN_CLICKED(IDC_SHOW_HELP, &CTimerConfigDlg::OnShowHelp)
+ON_BN_CLICKED(IDC_ABOUT, &CTimerConfigDlg::OnAbout)
 END_MESSAGE_MAP()
 
 CTimerConfigDlg::CTimerConfigDlg(CWnd* pParent)
@@ -53,6 +55,7 @@ BOOL CTimerConfigDlg::OnInitDialog() {
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ShowControlTips();
 
     FillPortList();
 
@@ -89,6 +92,18 @@ void CTimerConfigDlg::OnOK() {
 
 timerlink::LaneFields CTimerConfigDlg::LaneFields() {
     return {&m_bLane1, &m_bLane2, &m_bLane3, &m_bLane4, &m_bLane5, &m_bLane6};
+}
+
+timerlink::LaneValues CTimerConfigDlg::LaneFieldValues() {
+    timerlink::LaneValues lanes{};
+    const timerlink::LaneFields fields = LaneFields();
+    for (size_t i = 0; i < lanes.size(); ++i) lanes[i] = *fields[i];
+    return lanes;
+}
+
+void CTimerConfigDlg::SetLaneFields(const timerlink::LaneValues& lanes) {
+    const timerlink::LaneFields fields = LaneFields();
+    for (size_t i = 0; i < lanes.size(); ++i) *fields[i] = lanes[i];
 }
 
 void CTimerConfigDlg::UpdateControlStates() {
@@ -137,8 +152,18 @@ HCURSOR CTimerConfigDlg::OnQueryDragIcon() {
     return static_cast<HCURSOR>(m_hIcon);
 }
 
+// Each port with the adapter it leads to beside it in the list: the name alone does not tell
+// two adapters apart. Only the bare names go into the field, as users type and store them.
+// Described from the start, as the list is sized when it opens, before the program hears of
+// it; a description is a few reads of the device's attributes and opens nothing.
 void CTimerConfigDlg::FillPortList() {
-    for (const CString& port : timerlink::DiscoverPorts()) m_cboPort.AddString(port);
+    for (const CString& port : timerlink::DiscoverPorts()) {
+        const int nIndex = m_cboPort.AddString(port);
+        const timerlink::PortDescription found =
+            timerlink::DescribePortName(std::string(port.Text()));
+        const std::string maker = found.MakerLine();
+        m_cboPort.SetItemDescription(nIndex, maker.empty() ? found.device.c_str() : maker.c_str());
+    }
 }
 
 // Made anew each time the list opens, so that an adapter plugged in (or pulled out) since the
@@ -150,9 +175,9 @@ void CTimerConfigDlg::OnDropDownPort() {
 }
 
 // The box's tooltip says what the name in it leads to, so the user sees which adapter COM33
-// is before connecting; the list keeps the bare names that users type and store.
+// is before connecting.
 void CTimerConfigDlg::OnEditChangePort() {
     CString strPort;
     m_cboPort.GetWindowText(strPort);
-    m_cboPort.SetDescription(timerlink::DescribePort(strPort));
+    m_cboPort.SetDescription(PortTip(timerlink::DescribePort(strPort)));
 }

@@ -80,11 +80,15 @@ class CTimerConfigDlg : public CDialog {
     afx_msg void OnChangeDigitMode();
     afx_msg void OnChangeGateMode();
     afx_msg void OnSetActiveLanes();
+    afx_msg void OnShowHelp();
+    afx_msg void OnAbout();
 
     DECLARE_MESSAGE_MAP()
 
   private:
     timerlink::LaneFields LaneFields();
+    timerlink::LaneValues LaneFieldValues();
+    void SetLaneFields(const timerlink::LaneValues& lanes);
     // What the timer last reported holding, set beside the fields that show it: an edit is
     // unsent while its control differs from these.
     int m_nHeldTimeout = 0;
@@ -96,6 +100,9 @@ class CTimerConfigDlg : public CDialog {
     // may close.
     bool MayClose();
     void SendLanes();
+    // Tooltips, which screen readers also tell, on every control that does something.
+    void ShowControlTips();
+    static CString PortTip(const CString& strDevice);
     void ChangeMode(timerlink::Mode mode, BOOL currentFlag);
     // The kernel reported the line gone, and the session closed it without a word into it:
     // say so.

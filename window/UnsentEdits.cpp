@@ -21,8 +21,7 @@ CString UnsentQuestion(bool timeout, bool lanes) {
 
 void CTimerConfigDlg::NoteWhatTheTimerHolds() {
     m_nHeldTimeout = m_nRaceTimeout;
-    const timerlink::LaneFields fields = LaneFields();
-    for (size_t i = 0; i < m_heldLanes.size(); ++i) m_heldLanes[i] = *fields[i];
+    m_heldLanes = LaneFieldValues();
 }
 
 // A field that does not read as a number differs from any timeout the timer holds.
@@ -64,7 +63,7 @@ bool CTimerConfigDlg::MayClose() {
         case IDNO:
             // The fields go back to what the timer holds, so that closing reads valid fields.
             m_nRaceTimeout = m_nHeldTimeout;
-            for (size_t i = 0; i < m_heldLanes.size(); ++i) *LaneFields()[i] = m_heldLanes[i];
+            SetLaneFields(m_heldLanes);
             UpdateData(FALSE);
             return true;
         default:

@@ -280,8 +280,10 @@ class Program:
         self.xdotool("mousemove", "--sync", str(x), str(y))
         self.xdotool("click", "1")
 
-    def screenshot(self, path, window=None):
-        """A picture of a window once it has painted (a window not yet drawn shows black)."""
+    def screenshot(self, path, window=None, painted_share=0.3):
+        """A picture of a window once it has painted (a window not yet drawn shows black):
+        once its mean brightness reaches painted_share, which a picture of the whole screen,
+        black around the windows, reaches only in part."""
         env = dict(os.environ, DISPLAY=self.display.name)
 
         def painted():
@@ -289,7 +291,7 @@ class Program:
                            check=True)
             mean = subprocess.run(["convert", path, "-format", "%[fx:mean]", "info:"],
                                   capture_output=True, text=True, check=True).stdout
-            return float(mean) > 0.3
+            return float(mean) > painted_share
         wait_for(f"{path} to show a painted window", painted, timeout=10, interval=0.1)
 
     def wait_exit(self, timeout=10.0):
@@ -518,10 +520,20 @@ class Accessibility:
                               and n.name.startswith(prefix))
         return found[0].name if found else None
 
+    def list_entries(self, combo):
+        """The port names a combo box's list holds, without the device the open list shows
+        beside each."""
+        return [node.name.partition(ENTRY_SEPARATOR)[0] for node in self.find_all(
+            lambda n: n is not None and n.getRoleName() == "menu item", combo)]
+
     def focused_node(self):
         found = self.find_all(lambda node: node is not None and self.focused(node)
                               and node.getRoleName() not in ("dialog", "frame", "alert"))
         return found[-1] if found else None
+
+
+# Between a port's name and its device in the open list.
+ENTRY_SEPARATOR = "  \u2014  "
 
 
 def connect(program, a11y, port="COM9"):

@@ -37,7 +37,7 @@ class Keyboard(guikit.WindowTestCase):
         guikit.wait_for("focus in the port box", lambda: self.a11y.focused(field))
         # Tab from the field goes past the box's drop-down arrow, which is live with a port
         # listed (with none it is disabled, and Tab would skip it anyway).
-        self.assertIsNotNone(self.a11y.find("menu item", "COM5", combo))
+        self.assertIn("COM5", self.a11y.list_entries(combo))
         # Disconnect, Refresh and Set are disabled with no port open.
         for expected in [("push button", "Connect"), ("text", "Race Timeout"),
                          ("check box", "Lane1"), ("check box", "Lane2")]:
@@ -98,7 +98,6 @@ class Keyboard(guikit.WindowTestCase):
         self.program.keys("alt+t", "ctrl+a")
         self.program.type_text("300")
         guikit.wait_for("300 typed", lambda: self.timeout_text() == "300", timeout=5)
-        self.program.keys("F1")  # no help file ships: nothing happens
         self.program.keys("Return")
         box = self.a11y.wait_find("alert")
         self.assertEqual(box.name, "zelvora")

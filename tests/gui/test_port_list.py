@@ -17,7 +17,7 @@ class PortList(guikit.WindowTestCase):
         self.program.xdotool("key", "Escape")
 
     def listed(self, combo, name):
-        return self.a11y.find("menu item", name, combo) is not None
+        return name in self.a11y.list_entries(combo)
 
     def test_a_timer_started_after_the_window_opened_is_listed_when_the_list_opens(self):
         self.program, self.a11y = self.start_program()

@@ -20,9 +20,7 @@ class WindowOpens(guikit.WindowTestCase):
 
         self.assertEqual(program.xdotool("getwindowname", program.window), "Zelvora")
         combo = a11y.wait_find("combo box")
-        items = guikit.wait_for("the port list", lambda: [
-            node.name for node in a11y.find_all(lambda n: n is not None
-                                                and n.getRoleName() == "menu item", combo)])
+        items = guikit.wait_for("the port list", lambda: a11y.list_entries(combo))
         ours = [name for name in items
                 if name in ("COM3", "COM10", "FINISHLINE", "COM2", "COM200")]
         self.assertEqual(ours, ["COM10", "COM2", "COM200", "COM3", "FINISHLINE"])

@@ -141,25 +141,33 @@ TEST_F(Opening, OpeningTheListMakesItAnewAndLeavesTheTypedTextAlone) {
     });
 }
 
+// The port box's tooltip under the line that says what the box is for.
+std::string WhereItLeads(const HeadlessDialog& window) {
+    const std::string tip = window.Description(IDC_PORT);
+    const auto lineEnd = tip.find('\n');
+    EXPECT_NE(tip.find("serial port"), std::string::npos) << tip;
+    return lineEnd == std::string::npos ? std::string() : tip.substr(lineEnd + 1);
+}
+
 TEST_F(Opening, PortBoxDescribesWhereTheNameInItLeadsAsItChanges) {
     StorePort(kTimerPort);
     const std::string device = std::filesystem::canonical(StartTimer().DevicePath()).string();
     RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
-        EXPECT_EQ(window.Description(IDC_PORT), device);
+        EXPECT_EQ(WhereItLeads(window), device);
         ASSERT_TRUE(window.Type(IDC_PORT, "COM3"));  // masked: leads nowhere
-        EXPECT_EQ(window.Description(IDC_PORT), "no device");
+        EXPECT_EQ(WhereItLeads(window), "no device");
         ASSERT_TRUE(window.Type(IDC_PORT, ""));
-        EXPECT_EQ(window.Description(IDC_PORT), "");
+        EXPECT_EQ(WhereItLeads(window), "");
         ASSERT_TRUE(window.Type(IDC_PORT, device));
-        EXPECT_EQ(window.Description(IDC_PORT), device);
+        EXPECT_EQ(WhereItLeads(window), device);
         // Unplugged while its name is in the box: opening the list tells it, as it tells the
         // list.
         ASSERT_TRUE(window.Type(IDC_PORT, kTimerPort));
         StopTimer();
         home_.MaskPort(kTimerPort);
-        EXPECT_EQ(window.Description(IDC_PORT), device);
+        EXPECT_EQ(WhereItLeads(window), device);
         ASSERT_TRUE(window.OpenDropDown(IDC_PORT));
-        EXPECT_EQ(window.Description(IDC_PORT), "no device");
+        EXPECT_EQ(WhereItLeads(window), "no device");
         for (const auto& item : window.ComboItems(IDC_PORT))
             EXPECT_EQ(item.find('/'), std::string::npos) << item;
     });
