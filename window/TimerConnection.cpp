@@ -54,7 +54,7 @@ void CTimerConfigDlg::OnConnect() {
 
     m_pSession = std::move(opening.session);
     m_strVersion += "\r\n";
-    m_strVersion += m_pSession->ReadLine();
+    m_strVersion += m_pSession->ReadVersionLine();
     UpdateData(FALSE);
 
     // A lost line has been told already, and an ending program asks nothing more.
