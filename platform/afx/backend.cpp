@@ -24,6 +24,11 @@ class NoBackend : public Backend {
                      basics::ShownText(text).c_str());
         return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
     }
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
+        std::fprintf(stderr, "zelvora: no window backend installed; file dialog not shown: %s\n",
+                     basics::ShownText(choice.title).c_str());
+        return std::nullopt;
+    }
     int IconMetric() const override { return 32; }
 };
 

@@ -10,6 +10,7 @@ class WxBackend : public Backend {
     std::unique_ptr<DialogPeer> CreateDialogPeer(const DialogTemplate& dialog,
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override;
     int IconMetric() const override;
     bool CloseRequested() const override;
 };
