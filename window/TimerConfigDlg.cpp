@@ -22,6 +22,8 @@ ON_BN_CLICKED(IDC_CHANGE_SEGMENT_MODE, &CTimerConfigDlg::OnChangeSegmentMode)
 ON_BN_CLICKED(IDC_CHANGE_DIGIT_MODE, &CTimerConfigDlg::OnChangeDigitMode)
 ON_BN_CLICKED(IDC_SET_ACTIVE_LANES, &CTimerConfigDlg::OnSetActiveLanes)
 ON_BN_CLICKED(IDC_CHANGE_GATE_MODE, &CTimerConfigDlg::OnChangeGateMode)
+ON_BN_CLICKED(IDC_OPEN_SETUP, &CTimerConfigDlg::OnOpenSetup)
+ON_BN_CLICKED(IDC_SAVE_SETUP, &CTimerConfigDlg::OnSaveSetup)
 END_MESSAGE_MAP()
 
 CTimerConfigDlg::CTimerConfigDlg(CWnd* pParent)

@@ -53,6 +53,7 @@ void CTimerConfigDlg::OnConnect() {
     }
 
     m_pSession = std::move(opening.session);
+    m_strPortName = strPort;
     m_strVersion += "\r\n";
     m_strVersion += m_pSession->ReadVersionLine();
     UpdateData(FALSE);
@@ -73,7 +74,10 @@ void CTimerConfigDlg::RefreshSettings() {
     // A lost line told nothing, and an ending program shows nothing new: the settings shown
     // stay as they were.
     if (m_pSession->Ended()) return;
+    ShowSettings(settings);
+}
 
+void CTimerConfigDlg::ShowSettings(const timerlink::TimerSettings& settings) {
     m_nRaceTimeout = settings.timeout.value_or(0);
     timerlink::ApplyMode(settings.finish, m_bFinishMode, m_strFinishText);
     timerlink::ApplyMode(settings.gate, m_bGateMode, m_strGateText);
