@@ -65,8 +65,8 @@ std::string WriteWhole(const std::string& path, const std::string& text) {
 // The folder a setup was last opened from or saved to, while it is there; the home folder
 // the first time.
 CString CTimerConfigDlg::SetupFolder() {
-    const CString folder = AfxGetApp()->GetProfileString(timerlink::kStoredPort.section,
-                                                         kSetupFolderValue, "");
+    const CString folder =
+        AfxGetApp()->GetProfileString(timerlink::kStoredPort.section, kSetupFolderValue, "");
     std::error_code error;
     if (!folder.IsEmpty() && std::filesystem::is_directory(std::string(folder.Text()), error))
         return folder;
@@ -102,16 +102,16 @@ void CTimerConfigDlg::OnSaveSetup() {
     }
 
     const std::string port(m_strPortName.Text());
-    timerlink::TimerReport report{port, timerlink::DescribePortName(port), {},
-                                  m_pSession->SetupConfirmed(), settings};
+    timerlink::TimerReport report{
+        port, timerlink::DescribePortName(port), {}, m_pSession->SetupConfirmed(), settings};
     report.version[0] = m_pSession->VersionFirstLine();
     report.version[1] = m_pSession->VersionSecondLine();
     const std::string path(dialog.GetPathName().Text());
     if (const std::string why = WriteWhole(path, timerlink::SetupJson(report) + "\n");
         !why.empty()) {
-        AfxMessageBox(Joined({"The setup could not be saved to " + basics::ShownText(path) + ".",
-                              why + "."}),
-                      MB_ICONWARNING);
+        AfxMessageBox(
+            Joined({"The setup could not be saved to " + basics::ShownText(path) + ".", why + "."}),
+            MB_ICONWARNING);
         return;
     }
     const std::vector<std::string> unread = settings.Unread();

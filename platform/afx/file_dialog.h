@@ -27,7 +27,7 @@ class CFileDialog {
     virtual int DoModal();
 
     CString GetPathName() const;    // the whole path chosen
-    CString GetFileName() const;    // its last part
+    CString GetFileName() const;    // its name without the folder
     CString GetFolderPath() const;  // the folder it is in
 
     // Set before DoModal: the folder shown at the start (empty: the toolkit's choice) and the

@@ -2,12 +2,14 @@
 // prints, and Open Setup tells and sends what `zelvora-cli apply` would, in the same words.
 // Each check holds the window against zelvora-cli run on the same simulated timer.
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "link/settings_file.h"
 #include "link/setup_changes.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/file_text.h"
@@ -267,12 +269,12 @@ sim::Quirks WrongLanesEcho() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotTaken,
-    testing::Values(
-        RefusalCase{"TimeoutKept", "{\"timeout\": 20, \"digit\": \"high\"}", Forgetting('T')},
-        RefusalCase{"FinishKept", "{\"finish\": \"low\", \"gate\": \"closed-off\"}",
-                    Forgetting('F')},
-        RefusalCase{"LanesKept", "{\"lanes\": [2, 4]}", Forgetting('L')},
-        RefusalCase{"LanesEchoWrong", "{\"lanes\": [1]}", WrongLanesEcho()}));
+    testing::Values(RefusalCase{"TimeoutKept", "{\"timeout\": 20, \"digit\": \"high\"}",
+                                Forgetting('T')},
+                    RefusalCase{"FinishKept", "{\"finish\": \"low\", \"gate\": \"closed-off\"}",
+                                Forgetting('F')},
+                    RefusalCase{"LanesKept", "{\"lanes\": [2, 4]}", Forgetting('L')},
+                    RefusalCase{"LanesEchoWrong", "{\"lanes\": [1]}", WrongLanesEcho()}));
 
 TEST_F(SetupFiles, ALineLostWhileSendingIsToldAsAnyLossAndEndsTheSending) {
     sim::Options options;
@@ -287,12 +289,39 @@ TEST_F(SetupFiles, ALineLostWhileSendingIsToldAsAnyLossAndEndsTheSending) {
         Backend().ClearBoxes();
         Open(window, file);
         ASSERT_EQ(Boxes().size(), 2u) << testing::PrintToString(BoxTexts());
-        EXPECT_EQ(Boxes()[1].text, "The connection to COM9 (" + Timer().DevicePath() + ") was lost.");
+        EXPECT_EQ(Boxes()[1].text,
+                  "The connection to COM9 (" + Timer().DevicePath() + ") was lost.");
         EXPECT_FALSE(dlg.IsConnected());
         window.PressEscape();
     });
     EXPECT_EQ(Timer().ReceivedBytes().substr(strlen(kConnectBytes)),
               std::string(kRefreshBytes) + "T020F");
+}
+
+TEST_F(SetupFiles, ASaveThatCannotBeWrittenSaysWhy) {
+    StartTimer();
+    const fs::path file = home_.Path() / "no such folder" / "race.json";
+    AfterConnect([&](HeadlessDialog& window) { Save(window, file); });
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"The setup could not be saved to " + file.string() +
+                                       ".\r\n" + std::strerror(ENOENT) + "."});
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SetupFiles, ASettingTheTimerDidNotTellIsLeftOutOfTheSavedSetupAndNamed) {
+    sim::Options options;
+    options.quirks.garbled = {"G?"};
+    StartTimer(options);
+    const fs::path file = Folder() / "race.json";
+    fs::create_directories(Folder());
+    AfterConnect([&](HeadlessDialog& window) { Save(window, file); });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find(": gate."), std::string::npos) << Boxes()[0].text;
+    // Opening it leaves the gate alone, and the rest is what the timer holds.
+    const timerlink::SettingsFileReading reading = timerlink::ReadSettingsFile(file.string());
+    EXPECT_EQ(reading.problems, std::vector<std::string>{});
+    EXPECT_EQ(reading.changes.size(), 5u);
+    EXPECT_NE(test_support::ReadFile(file).find("\"gate\": null"), std::string::npos);
 }
 
 TEST_F(SetupFiles, CancelInTheFileDialogDoesNothing) {

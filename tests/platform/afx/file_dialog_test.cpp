@@ -54,8 +54,8 @@ TEST_F(FileDialogTest, OffersWhatTheProgramAsksFor) {
     EXPECT_EQ(offered.title, "Open a setup");
     EXPECT_EQ(offered.folder, Folder().string());
     using Filter = std::pair<std::string, std::string>;
-    EXPECT_EQ(offered.filters,
-              (std::vector<Filter>{{"Race setups (*.json)", "*.json"}, {"All files (*.*)", "*.*"}}));
+    EXPECT_EQ(offered.filters, (std::vector<Filter>{{"Race setups (*.json)", "*.json"},
+                                                    {"All files (*.*)", "*.*"}}));
 }
 
 TEST_F(FileDialogTest, CancelChoosesNothing) {
@@ -97,12 +97,11 @@ TEST_P(SaveExtension, ANameWithoutOneGetsTheDefaultAndAFileThereIsReplacedOnlyOn
     EXPECT_EQ(backend_.FileDialogs().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SaveExtension,
-                         testing::Values(ExtensionCase{"New", "heats", false, IDOK, "heats.json"},
-                                         ExtensionCase{"HasOne", "heats.txt", false, IDOK,
-                                                       "heats.txt"},
-                                         ExtensionCase{"ThereYes", "final", true, IDYES,
-                                                       "final.json"},
-                                         ExtensionCase{"ThereNo", "final", true, IDNO, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveExtension,
+    testing::Values(ExtensionCase{"New", "heats", false, IDOK, "heats.json"},
+                    ExtensionCase{"HasOne", "heats.txt", false, IDOK, "heats.txt"},
+                    ExtensionCase{"ThereYes", "final", true, IDYES, "final.json"},
+                    ExtensionCase{"ThereNo", "final", true, IDNO, ""}));
 
 }  // namespace
