@@ -9,6 +9,15 @@
 namespace cli {
 namespace {
 
+using timerlink::Change;
+using timerlink::FindModeWords;
+using timerlink::LanesFrom;
+using timerlink::LanesRule;
+using timerlink::ModeChange;
+using timerlink::ModeWords;
+using timerlink::TimeoutFrom;
+using timerlink::TimeoutRule;
+
 enum Option { kPort = 1000, kJson, kTrace, kDryRun };
 
 const option kLongOptions[] = {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/setting_values.h"
+#include "link/setting_values.h"
 
 namespace cli {
 
@@ -20,7 +20,7 @@ struct Arguments {
     std::string traceFile;  // empty: no trace
     Command command = Command::Show;
     std::string settingsFile;     // for Command::Apply; "-" is standard input
-    std::vector<Change> changes;  // set: its one change; apply: the file's, once it is read
+    std::vector<timerlink::Change> changes;  // set: its one change; apply: the file's, once read
     std::string error;            // set when the command line cannot be used
 };
 

@@ -9,8 +9,8 @@
 
 #include "cli/arguments.h"
 #include "cli/run.h"
-#include "cli/settings_file.h"
 #include "link/line_trace.h"
+#include "link/settings_file.h"
 #include "platform/basics/shown_text.h"
 #include "platform/comm/stop_notice.h"
 #include "program_info/program_info.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     // The whole settings file is checked before anything else is opened: a trace or a port.
     if (arguments.command == cli::Command::Apply) {
-        cli::SettingsFileReading file = cli::ReadSettingsFile(arguments.settingsFile);
+        timerlink::SettingsFileReading file = timerlink::ReadSettingsFile(arguments.settingsFile);
         for (const std::string& problem : file.problems)
             std::cerr << "zelvora-cli: " << problem << '\n';
         if (!file.problems.empty()) return cli::kUsageError;

@@ -3,61 +3,23 @@
 #include <algorithm>
 #include <array>
 
-#include "cli/json_text.h"
+#include "link/json_text.h"
+#include "link/setup_changes.h"
 #include "platform/basics/shown_text.h"
 
 namespace cli {
 namespace {
 
-using timerlink::Mode;
+using timerlink::AddPort;
+using timerlink::AddSettings;
+using timerlink::AddTimer;
+using timerlink::Change;
+using timerlink::Json;
+using timerlink::JsonLine;
 
 // Every line of `show` fits a terminal of 80 columns: the labels take 16 of them.
 constexpr size_t kLineWidth = 80;
 constexpr size_t kLabelWidth = 16;
-
-// Text from outside for a JSON string. Valid UTF-8 stays itself, so a port name printed here
-// can be passed back to --port; a byte that is no UTF-8 is written as the characters \xHH.
-Json JsonString(std::string_view text) {
-    return Json(basics::ValidUtf8(text));
-}
-
-// A text, or null when there is none.
-Json JsonText(std::string_view text) {
-    return text.empty() ? Json(nullptr) : JsonString(text);
-}
-
-Json JsonMode(const timerlink::TimerSettings& settings, Mode mode) {
-    const std::optional<BOOL>& flag = settings.ModeOf(mode).flag;
-    return flag ? Json(ModeWord(mode, *flag)) : Json(nullptr);
-}
-
-Json JsonLanes(const std::optional<timerlink::LaneValues>& lanes) {
-    if (!lanes) return nullptr;
-    Json list = Json::array();
-    for (size_t i = 0; i < lanes->size(); ++i)
-        if ((*lanes)[i] == 1) list.push_back(i + 1);
-    return list;
-}
-
-// "port" and the members that describe it, as the port box's tooltip does.
-void AddPort(Json& json, const std::string& port, const timerlink::PortDescription& d) {
-    json["port"] = JsonString(port);
-    json["device"] = JsonText(d.device);
-    json["manufacturer"] = JsonText(d.identity.manufacturer);
-    json["product"] = JsonText(d.identity.product);
-    json["serial"] = JsonText(d.identity.serial);
-    json["by_id"] = JsonText(d.identity.stableName);
-}
-
-// The six settings as members: null for one that was not read.
-void AddSettings(Json& json, const timerlink::TimerSettings& s) {
-    json["timeout"] = s.timeout ? Json(*s.timeout) : Json(nullptr);
-    json["finish"] = JsonMode(s, Mode::Finish);
-    json["gate"] = JsonMode(s, Mode::Gate);
-    json["segment"] = JsonMode(s, Mode::Segment);
-    json["digit"] = JsonMode(s, Mode::Digit);
-    json["lanes"] = JsonLanes(s.Lanes());
-}
 
 Json Settings(const timerlink::TimerSettings& s) {
     Json json = Json::object();
@@ -65,17 +27,9 @@ Json Settings(const timerlink::TimerSettings& s) {
     return json;
 }
 
-// The port, the version and the setup handshake: what a run that connected learnt first.
-void AddTimer(Json& json, const TimerReport& r) {
-    AddPort(json, r.port, r.description);
-    json["version"] =
-        Json::array({JsonString(r.version[0].Text()), JsonString(r.version[1].Text())});
-    json["setup_confirmed"] = r.setupConfirmed;
-}
-
 Json Names(const std::vector<Change>& changes) {
     Json names = Json::array();
-    for (const Change& change : changes) names.push_back(SettingNameOf(change));
+    for (const Change& change : changes) names.push_back(timerlink::SettingNameOf(change));
     return names;
 }
 
@@ -158,7 +112,7 @@ void PrintText(std::ostream& out, const TimerReport& r) {
     line("Starting gate:", s.gate.text.Text());
     line("Segments:", s.segment.text.Text());
     line("Digits:", s.digit.text.Text());
-    line("Active lanes:", s.Lanes() ? LanesText(*s.Lanes()) : "(no valid reply)");
+    line("Active lanes:", s.Lanes() ? timerlink::LanesText(*s.Lanes()) : "(no valid reply)");
 }
 
 }  // namespace
@@ -168,10 +122,7 @@ void PrintSettings(std::ostream& out, const TimerReport& report, bool json) {
         PrintText(out, report);
         return;
     }
-    Json object = Json::object();
-    AddTimer(object, report);
-    AddSettings(object, report.settings);
-    PrintJson(out, object);
+    out << timerlink::SetupJson(report) << '\n';
 }
 
 void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
@@ -186,12 +137,10 @@ void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
         PrintJson(out, object);
         return;
     }
-    if (report.dryRun) out << "Dry run: nothing is sent to the timer.\n";
-    if (report.changed.empty()) out << "Nothing to change: the timer holds these settings.\n";
+    if (report.dryRun) out << timerlink::kDryRunLine << '\n';
+    if (report.changed.empty()) out << timerlink::kNothingToChange << '\n';
     for (const Change& change : report.changed)
-        out << SettingNameOf(change) << ' '
-            << HeldText(change, report.timer.settings).value_or("unknown") << " -> "
-            << ValueText(change) << '\n';
+        out << timerlink::ChangeLine(change, report.timer.settings) << '\n';
 }
 
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json) {

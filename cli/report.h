@@ -7,27 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "cli/setting_values.h"
 #include "link/port_description.h"
+#include "link/setting_values.h"
+#include "link/settings_json.h"
 #include "link/timer_settings.h"
 
 namespace cli {
 
-struct TimerReport {
-    std::string port;
-    timerlink::PortDescription description;  // as it was when the port was opened
-    CString version[2];
-    bool setupConfirmed = false;
-    timerlink::TimerSettings settings;
-};
+using timerlink::TimerReport;
 
 // What apply did: the settings read before (in `timer`) and after, and each setting it sent
 // a setter for (in a dry run: would have) and each of those the timer did not take.
 struct AppliedReport {
     TimerReport timer;
     timerlink::TimerSettings after;
-    std::vector<Change> changed;
-    std::vector<Change> notTaken;
+    std::vector<timerlink::Change> changed;
+    std::vector<timerlink::Change> notTaken;
     bool dryRun = false;
 };
 

@@ -9,6 +9,7 @@
 #include "link/failure.h"
 #include "link/port_description.h"
 #include "link/serial_line.h"
+#include "link/setup_changes.h"
 #include "link/stored_port.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
@@ -21,7 +22,7 @@
 namespace cli {
 namespace {
 
-using timerlink::Mode;
+using timerlink::Change;
 
 // A warning goes on with the run: it says what was passed over and why.
 void Warn(std::ostream& err, const std::string& text) {
@@ -78,13 +79,13 @@ bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, 
                                     : "no valid timeout";
             break;
         case Change::Setting::Lanes:
-            held = settings.Lanes() ? "lanes " + LanesText(*settings.Lanes()) : "no valid lanes";
+            held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes()) : "no valid lanes";
             break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
             break;
     }
-    return Holds(change, settings);
+    return timerlink::Holds(change, settings);
 }
 
 class TimerRun {
@@ -152,7 +153,7 @@ class TimerRun {
 
         int status = kDone;
         if (arguments_.command == Command::Set) {
-            const bool echoed = Carry(session, arguments_.changes.front());
+            const bool echoed = timerlink::SendChange(session, arguments_.changes.front());
             if (const int end = Ended(session); end != kDone) return end;
             if (!echoed) status = Failed(timerlink::Failure::LanesNotSet);
         }
@@ -193,15 +194,12 @@ class TimerRun {
         if (const int end = Ended(session); end != kDone) return end;
         if (!report.timer.settings.anyReply) return NotAnswered(session);
         report.after = report.timer.settings;
+        report.changed = timerlink::Differing(arguments_.changes, report.timer.settings);
         bool lanesEchoed = true;
-        for (const Change& change : arguments_.changes) {
-            if (Holds(change, report.timer.settings)) continue;
-            report.changed.push_back(change);
-            if (arguments_.dryRun) {
-                Apply(change, report.after);
-                continue;
-            }
-            if (!Carry(session, change)) lanesEchoed = false;
+        if (arguments_.dryRun) {
+            for (const Change& change : report.changed) timerlink::Apply(change, report.after);
+        } else {
+            lanesEchoed = timerlink::SendChanges(session, report.changed);
             if (const int end = Ended(session); end != kDone) return end;
         }
         if (!lanesEchoed) Tell(timerlink::Tell(timerlink::Failure::LanesNotSet, port_.c_str()));
@@ -209,20 +207,11 @@ class TimerRun {
             report.after = session.ReadSettings();
             if (const int end = Ended(session); end != kDone) return end;
         }
-        for (const Change& change : arguments_.changes) {
-            const bool held = Holds(change, report.after);
-            if (!held || (change.setting == Change::Setting::Lanes && !lanesEchoed))
-                report.notTaken.push_back(change);
-        }
+        report.notTaken = timerlink::NotTaken(arguments_.changes, report.after, lanesEchoed);
         PrintApplied(out_, report, arguments_.json);
         if (!report.after.anyReply) return NotAnswered(session);
-        for (const Change& change : report.notTaken) {
-            if (Holds(change, report.after)) continue;  // a lanes echo, told above
-            const std::optional<std::string> held = HeldText(change, report.after);
-            Say(err_, "The timer did not take " + SettingNameOf(change) + " " + ValueText(change) +
-                          ": " +
-                          (held ? "it holds " + *held : "the read-back gave no valid value") + ".");
-        }
+        for (const Change& change : report.notTaken)
+            if (const auto line = timerlink::NotTakenLine(change, report.after)) Say(err_, *line);
         return report.notTaken.empty() ? kDone : kNotTaken;
     }
 
@@ -230,21 +219,6 @@ class TimerRun {
         std::string list;
         for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
         return list;
-    }
-
-    // Sends the change's one setter; false when a lanes setter was not echoed.
-    static bool Carry(timerlink::TimerSession& session, const Change& change) {
-        switch (change.setting) {
-            case Change::Setting::Timeout:
-                session.SetTimeout(change.timeout);  // the read-back that follows tells
-                return true;
-            case Change::Setting::Mode:
-                session.SetMode(change.mode, change.flag);
-                return true;
-            case Change::Setting::Lanes:
-                break;
-        }
-        return session.SetLanes(change.lanes);
     }
 
     void Tell(const timerlink::FailureText& text) {

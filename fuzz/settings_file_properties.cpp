@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/report.h"
-#include "cli/setting_values.h"
-#include "cli/settings_file.h"
+#include "link/setting_values.h"
+#include "link/settings_file.h"
 #include "fuzz/properties.h"
 #include "link/timer_commands.h"
 #include "sim/engine.h"
@@ -75,17 +75,17 @@ bool& FlagOf(sim::TimerState& state, Mode mode) {
 // The simulated timer, in setup mode and holding another value of the setting, is sent the
 // change's command: it must take it as that one setter and hold the value asked for, and its
 // answer must read, by the program's own reply readers, as that value.
-std::string TimerFault(const cli::Change& change) {
+std::string TimerFault(const timerlink::Change& change) {
     sim::TimerState state;
     state.setupMode = true;
     switch (change.setting) {
-        case cli::Change::Setting::Timeout:
+        case timerlink::Change::Setting::Timeout:
             state.timeout = change.timeout == 0 ? timerlink::kLongestRaceTimeout : 0;
             break;
-        case cli::Change::Setting::Mode:
+        case timerlink::Change::Setting::Mode:
             FlagOf(state, change.mode) = change.flag != 1;
             break;
-        case cli::Change::Setting::Lanes:
+        case timerlink::Change::Setting::Lanes:
             for (size_t i = 0; i < state.lanes.size(); ++i) state.lanes[i] = change.lanes[i] != 1;
             break;
     }
@@ -98,17 +98,17 @@ std::string TimerFault(const cli::Change& change) {
     const CString echo(reply.substr(0, reply.size() - 2));
     sim::TimerState held = timer.State();
     switch (change.setting) {
-        case cli::Change::Setting::Timeout:
+        case timerlink::Change::Setting::Timeout:
             if (held.timeout != change.timeout ||
                 timerlink::ReadTimeoutReply(echo) != change.timeout)
                 return "the timer did not take a timeout change's value";
             return "";
-        case cli::Change::Setting::Mode:
+        case timerlink::Change::Setting::Mode:
             if (FlagOf(held, change.mode) != (change.flag == 1) ||
                 timerlink::ReadModeReply(change.mode, echo).flag != change.flag)
                 return "the timer did not take a mode change's flag";
             return "";
-        case cli::Change::Setting::Lanes:
+        case timerlink::Change::Setting::Lanes:
             break;
     }
     const timerlink::LaneReading read = timerlink::ReadLanesReply(echo);
@@ -119,20 +119,20 @@ std::string TimerFault(const cli::Change& change) {
 }
 
 // A change in range, its command the one the link builds for that value.
-std::string CommandFault(const cli::Change& change) {
+std::string CommandFault(const timerlink::Change& change) {
     switch (change.setting) {
-        case cli::Change::Setting::Timeout:
+        case timerlink::Change::Setting::Timeout:
             if (change.timeout < 0 || change.timeout > timerlink::kLongestRaceTimeout)
                 return "a timeout change is out of range";
             if (change.command != timerlink::TimeoutCommand(change.timeout))
                 return "a timeout change's command is not the timeout setter";
             break;
-        case cli::Change::Setting::Mode:
+        case timerlink::Change::Setting::Mode:
             if (change.flag != 0 && change.flag != 1) return "a mode change's flag is not 0 or 1";
             if (change.command != timerlink::ModeSetCommand(change.mode, change.flag))
                 return "a mode change's command is not the mode's setter";
             break;
-        case cli::Change::Setting::Lanes:
+        case timerlink::Change::Setting::Lanes:
             for (const BOOL lane : change.lanes)
                 if (lane != 0 && lane != 1) return "a lanes change has a lane not 0 or 1";
             if (change.command != timerlink::LanesCommand(change.lanes))
@@ -142,14 +142,14 @@ std::string CommandFault(const cli::Change& change) {
     return TimerFault(change);
 }
 
-bool Same(const cli::Change& a, const cli::Change& b) {
+bool Same(const timerlink::Change& a, const timerlink::Change& b) {
     if (a.setting != b.setting || a.command != b.command) return false;
     switch (a.setting) {
-        case cli::Change::Setting::Timeout:
+        case timerlink::Change::Setting::Timeout:
             return a.timeout == b.timeout;
-        case cli::Change::Setting::Mode:
+        case timerlink::Change::Setting::Mode:
             return a.mode == b.mode && a.flag == b.flag;
-        case cli::Change::Setting::Lanes:
+        case timerlink::Change::Setting::Lanes:
             break;
     }
     return a.lanes == b.lanes;
@@ -157,12 +157,12 @@ bool Same(const cli::Change& a, const cli::Change& b) {
 
 // The changes as settings the timer holds, printed as `zelvora-cli --json show` prints them
 // (the ones not asked for as not read), and read again.
-std::string RoundTripFault(const std::vector<cli::Change>& changes) {
+std::string RoundTripFault(const std::vector<timerlink::Change>& changes) {
     cli::TimerReport report;
-    for (const cli::Change& change : changes) cli::Apply(change, report.settings);
+    for (const timerlink::Change& change : changes) timerlink::Apply(change, report.settings);
     std::ostringstream shown;
     cli::PrintSettings(shown, report, /*json=*/true);
-    const cli::SettingsFileReading again = cli::ReadSettingsText(shown.str(), "shown");
+    const timerlink::SettingsFileReading again = timerlink::ReadSettingsText(shown.str(), "shown");
     if (!again.problems.empty()) return "what show --json prints of a reading was refused";
     if (again.changes.size() != changes.size())
         return "what show --json prints of a reading reads as other settings";
@@ -175,15 +175,15 @@ std::string RoundTripFault(const std::vector<cli::Change>& changes) {
 }  // namespace
 
 std::string SettingsFileProperties(std::string_view input) {
-    const cli::SettingsFileReading reading =
-        cli::ReadSettingsText(std::string(input), "settings.json");
+    const timerlink::SettingsFileReading reading =
+        timerlink::ReadSettingsText(std::string(input), "settings.json");
     if (!reading.changes.empty() && !reading.problems.empty())
         return "a reading gave both changes and problems";
     if (reading.changes.empty() && reading.problems.empty())
         return "a reading gave neither changes nor problems";
     for (const std::string& problem : reading.problems)
         if (std::string fault = LineFault(problem); !fault.empty()) return fault;
-    for (const cli::Change& change : reading.changes)
+    for (const timerlink::Change& change : reading.changes)
         if (std::string fault = CommandFault(change); !fault.empty()) return fault;
     if (!reading.problems.empty()) return "";
     return RoundTripFault(reading.changes);

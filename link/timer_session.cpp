@@ -78,6 +78,8 @@ CString TimerSession::Probe() {
     CString version = Send(kVersionProbe).text;
     if (version.IsEmpty()) version = Send(kLeaveSetup).text;
     unanswered_ = version.IsEmpty();
+    version_[0] = version;
+    version_[1] = "";
     return version;
 }
 
@@ -85,20 +87,26 @@ CString TimerSession::ReadLine() {
     return Read().text;
 }
 
+CString TimerSession::ReadVersionLine() {
+    version_[1] = ReadLine();
+    return version_[1];
+}
+
 bool TimerSession::EnterSetup() {
-    if (IsSetupConfirmed(Send(kEnterSetup).text)) return true;
+    setupConfirmed_ = false;
+    if (IsSetupConfirmed(Send(kEnterSetup).text)) return setupConfirmed_ = true;
     for (int further = 1; further <= 4 && !Ended(); ++further) {
         const CString reply = Read().text;
-        if (further <= 3 && IsSetupConfirmed(reply)) return true;  // the fourth is not compared
+        // The fourth is not compared.
+        if (further <= 3 && IsSetupConfirmed(reply)) return setupConfirmed_ = true;
     }
     return false;
 }
 
 bool TimerSession::Connect() {
-    version_[0] = Probe();
-    if (version_[0].IsEmpty()) return false;
-    version_[1] = ReadLine();
-    setupConfirmed_ = EnterSetup();
+    if (Probe().IsEmpty()) return false;
+    ReadVersionLine();
+    EnterSetup();
     return true;
 }
 

@@ -59,13 +59,16 @@ class TimerSession {
     // mode from an earlier session may not answer "V"): the line read last, empty when neither
     // probe was answered.
     CString Probe();
-    // The line that follows: the version's second line.
+    // Any line that follows.
     CString ReadLine();
+    // The line that follows the probe's: the version's second line.
+    CString ReadVersionLine();
     // "yub"; a timer may send a few other lines before "SETUP", so up to four further lines are
     // read, and the fourth is not compared. True when setup mode was confirmed.
     bool EnterSetup();
 
-    // The three steps in a row, keeping what they brought. False when no probe was answered.
+    // The three steps in a row. False when no probe was answered. What the steps brought is
+    // kept, whether they were taken in a row or one by one.
     bool Connect();
     const CString& VersionFirstLine() const { return version_[0]; }
     const CString& VersionSecondLine() const { return version_[1]; }

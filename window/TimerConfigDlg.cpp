@@ -24,6 +24,8 @@ ON_BN_CLICKED(IDC_SET_ACTIVE_LANES, &CTimerConfigDlg::OnSetActiveLanes)
 ON_BN_CLICKED(IDC_CHANGE_GATE_MODE, &CTimerConfigDlg::OnChangeGateMode)
 ON_BN_CLICKED(IDC_SHOW_HELP, &CTimerConfigDlg::OnShowHelp)
 ON_BN_CLICKED(IDC_ABOUT, &CTimerConfigDlg::OnAbout)
+ON_BN_CLICKED(IDC_OPEN_SETUP, &CTimerConfigDlg::OnOpenSetup)
+ON_BN_CLICKED(IDC_SAVE_SETUP, &CTimerConfigDlg::OnSaveSetup)
 END_MESSAGE_MAP()
 
 CTimerConfigDlg::CTimerConfigDlg(CWnd* pParent)

@@ -25,6 +25,7 @@ class CTimerConfigDlg : public CDialog {
     // The conversation with the connected timer, which owns the open port; none while
     // disconnected. Kept after a lost line until the next Connect, lost and portless.
     std::unique_ptr<timerlink::TimerSession> m_pSession;
+    // The port as the user named it: the stored one at the start, the connected one after.
     CString m_strPortName;
     CButton m_btnFinishMode;
     CButton m_btnSegmentMode;
@@ -82,6 +83,8 @@ class CTimerConfigDlg : public CDialog {
     afx_msg void OnSetActiveLanes();
     afx_msg void OnShowHelp();
     afx_msg void OnAbout();
+    afx_msg void OnOpenSetup();
+    afx_msg void OnSaveSetup();
 
     DECLARE_MESSAGE_MAP()
 
@@ -94,6 +97,8 @@ class CTimerConfigDlg : public CDialog {
     int m_nHeldTimeout = 0;
     timerlink::LaneValues m_heldLanes{};
     void NoteWhatTheTimerHolds();
+    // Puts settings just read into the fields, as a refresh does.
+    void ShowSettings(const timerlink::TimerSettings& settings);
     bool TimeoutUnsent() const;
     bool LanesUnsent() const;
     // Asks, when an edit is unsent, whether to send it, drop it or stay; true when the window
@@ -109,4 +114,8 @@ class CTimerConfigDlg : public CDialog {
     void EndLostConnection();
     // A failure's warning box: its first line, and the cause's line under it when one is known.
     static void Warn(const timerlink::FailureText& text);
+    void WarnUnanswered();
+    // Where the file dialogs for setups start, and remembering where the user went.
+    static CString SetupFolder();
+    static void RememberSetupFolder(const CFileDialog& dialog);
 };

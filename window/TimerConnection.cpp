@@ -53,8 +53,9 @@ void CTimerConfigDlg::OnConnect() {
     }
 
     m_pSession = std::move(opening.session);
+    m_strPortName = strPort;
     m_strVersion += "\r\n";
-    m_strVersion += m_pSession->ReadLine();
+    m_strVersion += m_pSession->ReadVersionLine();
     UpdateData(FALSE);
 
     // A lost line has been told already, and an ending program asks nothing more.
@@ -73,7 +74,10 @@ void CTimerConfigDlg::RefreshSettings() {
     // A lost line told nothing, and an ending program shows nothing new: the settings shown
     // stay as they were.
     if (m_pSession->Ended()) return;
+    ShowSettings(settings);
+}
 
+void CTimerConfigDlg::ShowSettings(const timerlink::TimerSettings& settings) {
     m_nRaceTimeout = settings.timeout.value_or(0);
     timerlink::ApplyMode(settings.finish, m_bFinishMode, m_strFinishText);
     timerlink::ApplyMode(settings.gate, m_bGateMode, m_strGateText);

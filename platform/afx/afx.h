@@ -4,5 +4,6 @@
 #include "platform/afx/app.h"
 #include "platform/afx/cstring.h"
 #include "platform/afx/dialog.h"
+#include "platform/afx/file_dialog.h"
 #include "platform/afx/message_map.h"
 #include "platform/afx/wnd.h"

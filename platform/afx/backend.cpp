@@ -28,6 +28,11 @@ class NoBackend : public Backend {
         std::fprintf(stderr, "zelvora: no window backend installed; help not shown: %s\n",
                      basics::ShownText(topic.title).c_str());
     }
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
+        std::fprintf(stderr, "zelvora: no window backend installed; file dialog not shown: %s\n",
+                     basics::ShownText(choice.title).c_str());
+        return std::nullopt;
+    }
     int IconMetric() const override { return 32; }
 };
 

@@ -4,7 +4,10 @@
 // The framework talks to a DialogPeer; the backend reports events through a DialogSink.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/afx/resources.h"
 #include "platform/wintypes.h"
@@ -89,6 +92,20 @@ class DialogPeer {
     virtual void DrawIcon(int x, int y, const IconResource* icon) = 0;
 };
 
+// What a file dialog is to offer: a file to open, or a name to save to.
+struct FileChoice {
+    bool open = true;
+    std::string title;
+    std::string folder;            // where it starts; empty leaves that to the toolkit
+    std::string fileName;          // the name proposed (a save) or picked at the start
+    std::string defaultExtension;  // without the dot
+    // The kinds of file offered, each a label and its patterns: {"Race setups (*.json)",
+    // "*.json"}. The first is chosen at the start.
+    std::vector<std::pair<std::string, std::string>> filters;
+    bool mustExist = false;     // an open: only a file that is there
+    bool askOverwrite = false;  // a save: a file that is there is replaced only once agreed
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -100,6 +117,8 @@ class Backend {
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     // Shows a help topic over the running dialog until the person closes it.
     virtual void ShowHelp(const HelpTopic& topic) = 0;
+    // The path chosen in a file dialog, or none when it was cancelled or closed.
+    virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
     // Width and height of a standard icon, for painting a minimized window.
     virtual int IconMetric() const = 0;
     // Whoever runs the program asked it to end (a signal, a logout): the windows close as soon

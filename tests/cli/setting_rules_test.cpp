@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/setting_values.h"
-#include "cli/settings_file.h"
+#include "link/setting_values.h"
+#include "link/settings_file.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_P(OneRuleForSetAndApply, BothTakeTheValueOrBothRefuseIt) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     const cli::Arguments set = cli::ReadArguments(static_cast<int>(argv.size()), argv.data());
-    const cli::SettingsFileReading file = cli::ReadSettingsText(
+    const timerlink::SettingsFileReading file = timerlink::ReadSettingsText(
         std::string("{\"") + c.setting + "\": " + c.json + "}", "settings.json");
 
     if (!c.taken) {
@@ -44,8 +44,8 @@ TEST_P(OneRuleForSetAndApply, BothTakeTheValueOrBothRefuseIt) {
     ASSERT_EQ(file.problems, std::vector<std::string>{});
     ASSERT_EQ(set.changes.size(), 1u);
     ASSERT_EQ(file.changes.size(), 1u);
-    EXPECT_EQ(cli::ValueText(set.changes[0]), *c.taken);
-    EXPECT_EQ(cli::ValueText(file.changes[0]), *c.taken);
+    EXPECT_EQ(timerlink::ValueText(set.changes[0]), *c.taken);
+    EXPECT_EQ(timerlink::ValueText(file.changes[0]), *c.taken);
     EXPECT_EQ(set.changes[0].command, file.changes[0].command);
 }
 

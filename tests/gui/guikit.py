@@ -568,9 +568,9 @@ class WindowTestCase(unittest.TestCase):
         self.addCleanup(self.display.close)
         self.addCleanup(self.config.close)
 
-    def start_program(self, args=()):
+    def start_program(self, args=(), env=None):
         """The window, once it shows its controls; killed after the test if still running."""
-        program = Program(self.display, self.config, args=args)
+        program = Program(self.display, self.config, args=args, env=env)
         self.addCleanup(program.close)
         program.wait_mapped()
         a11y = Accessibility(program)

@@ -60,6 +60,20 @@ bool HeadlessBackend::CloseRequested() const {
     return closeRequested_;
 }
 
+void HeadlessBackend::ChooseFileNext(std::optional<std::string> path) {
+    files_.push_back(std::move(path));
+}
+
+std::optional<std::string> HeadlessBackend::ChooseFile(const FileChoice& choice) {
+    std::optional<std::string> answer;
+    if (!files_.empty()) {
+        answer = std::move(files_.front());
+        files_.pop_front();
+    }
+    fileDialogs_.push_back({choice, answer});
+    return answer;
+}
+
 int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
     int answer = Refusal(type);
     if (!answers_.empty()) {

@@ -1,11 +1,12 @@
 #pragma once
 // An in-memory twin of the real windows, for tests. A test installs it, runs the dialog, and
 // drives it as a person would: typing, ticking, clicking, Enter, Escape, Tab, Alt+key, and
-// answering message boxes from a script that records every box shown.
+// answering message boxes and file dialogs from a script that records every one shown.
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct MessageBoxRecord {
     std::string caption;
     UINT type;   // MB_* flags as passed
     int answer;  // what the box returned
+};
+
+// A file dialog shown: what it offered, and the path it gave (none: cancelled).
+struct FileDialogRecord {
+    FileChoice choice;
+    std::optional<std::string> answer;
 };
 
 class HeadlessDialog;
@@ -45,6 +52,11 @@ class HeadlessBackend : public Backend {
     // The help topics shown, in order; each closes at once.
     const std::vector<const HelpTopic*>& HelpShown() const { return helpShown_; }
 
+    // Answers for the next file dialogs, in order: a path as if typed and confirmed, or none
+    // for Cancel. A file dialog with no scripted answer is cancelled.
+    void ChooseFileNext(std::optional<std::string> path);
+    const std::vector<FileDialogRecord>& FileDialogs() const { return fileDialogs_; }
+
     // The dialog currently open, or nullptr.
     HeadlessDialog* Current() const { return current_; }
 
@@ -52,6 +64,7 @@ class HeadlessBackend : public Backend {
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     void ShowHelp(const HelpTopic& topic) override { helpShown_.push_back(&topic); }
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override;
     int IconMetric() const override { return 32; }
     // A request to end, as a signal makes it, asked for from the moment `when` first says yes
     // (it is asked each time the program looks). The test then closes the window itself.
@@ -67,6 +80,8 @@ class HeadlessBackend : public Backend {
     mutable bool closeRequested_ = false;
     std::vector<MessageBoxRecord> boxes_;
     std::vector<const HelpTopic*> helpShown_;
+    std::deque<std::optional<std::string>> files_;
+    std::vector<FileDialogRecord> fileDialogs_;
     HeadlessDialog* current_ = nullptr;
 };
 

@@ -18,10 +18,16 @@ namespace afx::wx {
 namespace {
 
 wxBitmap IconFor(UINT type) {
-    const bool question = (type & MB_ICONMASK) == MB_ICONQUESTION;
-    const bool warning = (type & MB_ICONMASK) == MB_ICONWARNING;
-    if (!question && !warning) return wxNullBitmap;
-    return wxArtProvider::GetBitmap(question ? wxART_QUESTION : wxART_WARNING, wxART_MESSAGE_BOX);
+    switch (type & MB_ICONMASK) {
+        case MB_ICONQUESTION:
+            return wxArtProvider::GetBitmap(wxART_QUESTION, wxART_MESSAGE_BOX);
+        case MB_ICONWARNING:
+            return wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX);
+        case MB_ICONINFORMATION:
+            return wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX);
+        default:
+            return wxNullBitmap;
+    }
 }
 
 }  // namespace

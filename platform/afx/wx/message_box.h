@@ -1,6 +1,6 @@
 #pragma once
-// The framework's message box as a real window: a captioned text with a warning or question
-// icon and OK, or Yes and No. Only Yes is consent: Escape or the close box answer No in a
+// The framework's message box as a real window: a captioned text with a warning, question or
+// information icon and OK, or Yes and No. Only Yes is consent: Escape or the close box answer No in a
 // question and OK in a notice.
 
 #include <string>

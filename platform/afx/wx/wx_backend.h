@@ -11,6 +11,7 @@ class WxBackend : public Backend {
                                                  DialogSink& sink) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     void ShowHelp(const HelpTopic& topic) override;
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override;
     int IconMetric() const override;
     bool CloseRequested() const override;
 };

@@ -1,6 +1,6 @@
-#include "cli/json_text.h"
+#include "link/json_text.h"
 
-namespace cli {
+namespace timerlink {
 namespace {
 
 // A string, number, boolean or null as the library writes it. Strings hold valid UTF-8 by the
@@ -58,4 +58,4 @@ std::string JsonLine(const Json& json) {
     return safe;
 }
 
-}  // namespace cli
+}  // namespace timerlink

@@ -1,4 +1,4 @@
-#include "cli/settings_file.h"
+#include "link/settings_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <optional>
 #include <set>
 
-#include "cli/json_text.h"
+#include "link/json_text.h"
 #include "link/timer_settings.h"
 #include "platform/basics/read_up_to.h"
 #include "platform/basics/shown_text.h"
 
-namespace cli {
+namespace timerlink {
 namespace {
 
 // A settings file is a few hundred bytes; this stops a device or a disk image named by mistake
@@ -58,7 +58,7 @@ std::optional<Change> ReadMode(const ModeWords& words, const Json& value, std::s
         if (word == words.whenSet) return ModeChange(words.mode, 1);
         if (word == words.whenClear) return ModeChange(words.mode, 0);
     }
-    problem = Key(timerlink::SettingName(words.mode)) + " is " + Key(std::string(words.whenSet)) +
+    problem = Key(SettingName(words.mode)) + " is " + Key(std::string(words.whenSet)) +
               " or " + Key(std::string(words.whenClear)) + ", not " + Shown(value);
     return std::nullopt;
 }
@@ -183,4 +183,4 @@ SettingsFileReading ReadSettingsFile(const std::string& name) {
     return ReadSettingsText(text, shownName);
 }
 
-}  // namespace cli
+}  // namespace timerlink

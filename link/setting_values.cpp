@@ -1,14 +1,13 @@
-#include "cli/setting_values.h"
+#include "link/setting_values.h"
 
-namespace cli {
+namespace timerlink {
 
-using timerlink::Mode;
 
 Change TimeoutChange(int timeout) {
     Change change;
     change.setting = Change::Setting::Timeout;
     change.timeout = timeout;
-    change.command = timerlink::TimeoutCommand(timeout);
+    change.command = TimeoutCommand(timeout);
     return change;
 }
 
@@ -17,15 +16,15 @@ Change ModeChange(Mode mode, BOOL flag) {
     change.setting = Change::Setting::Mode;
     change.mode = mode;
     change.flag = flag;
-    change.command = timerlink::ModeSetCommand(mode, flag);
+    change.command = ModeSetCommand(mode, flag);
     return change;
 }
 
-Change LanesChange(const timerlink::LaneValues& lanes) {
+Change LanesChange(const LaneValues& lanes) {
     Change change;
     change.setting = Change::Setting::Lanes;
     change.lanes = lanes;
-    change.command = timerlink::LanesCommand(lanes);
+    change.command = LanesCommand(lanes);
     return change;
 }
 
@@ -37,7 +36,7 @@ const ModeWords& WordsOf(Mode mode) {
 
 const ModeWords* FindModeWords(std::string_view setting) {
     for (const ModeWords& words : kModeWords)
-        if (setting == timerlink::SettingName(words.mode)) return &words;
+        if (setting == SettingName(words.mode)) return &words;
     return nullptr;
 }
 
@@ -50,14 +49,14 @@ std::string SettingNameOf(const Change& change) {
         case Change::Setting::Timeout:
             return "timeout";
         case Change::Setting::Mode:
-            return timerlink::SettingName(change.mode);
+            return SettingName(change.mode);
         case Change::Setting::Lanes:
             break;
     }
     return "lanes";
 }
 
-std::string LanesText(const timerlink::LaneValues& lanes) {
+std::string LanesText(const LaneValues& lanes) {
     std::string text;
     for (size_t i = 0; i < lanes.size(); ++i)
         if (lanes[i] == 1) text += (text.empty() ? "" : ",") + std::to_string(i + 1);
@@ -76,7 +75,7 @@ std::string ValueText(const Change& change) {
     return LanesText(change.lanes);
 }
 
-std::optional<std::string> HeldText(const Change& change, const timerlink::TimerSettings& held) {
+std::optional<std::string> HeldText(const Change& change, const TimerSettings& held) {
     switch (change.setting) {
         case Change::Setting::Timeout:
             if (!held.timeout) return std::nullopt;
@@ -93,7 +92,7 @@ std::optional<std::string> HeldText(const Change& change, const timerlink::Timer
     return LanesText(*held.Lanes());
 }
 
-bool Holds(const Change& change, const timerlink::TimerSettings& held) {
+bool Holds(const Change& change, const TimerSettings& held) {
     switch (change.setting) {
         case Change::Setting::Timeout:
             return held.timeout == change.timeout;
@@ -105,14 +104,14 @@ bool Holds(const Change& change, const timerlink::TimerSettings& held) {
     return held.Lanes() == change.lanes;
 }
 
-void Apply(const Change& change, timerlink::TimerSettings& settings) {
+void Apply(const Change& change, TimerSettings& settings) {
     switch (change.setting) {
         case Change::Setting::Timeout:
             settings.timeout = change.timeout;
             return;
         case Change::Setting::Mode:
             // The timer reports a mode in the very words its setter sets it with: "F1".
-            settings.ModeOf(change.mode) = timerlink::ReadModeReply(change.mode, change.command);
+            settings.ModeOf(change.mode) = ReadModeReply(change.mode, change.command);
             return;
         case Change::Setting::Lanes:
             break;
@@ -121,14 +120,14 @@ void Apply(const Change& change, timerlink::TimerSettings& settings) {
 }
 
 std::optional<Change> TimeoutFrom(long long seconds) {
-    if (seconds < 0 || seconds > timerlink::kLongestRaceTimeout) return std::nullopt;
+    if (seconds < 0 || seconds > kLongestRaceTimeout) return std::nullopt;
     return TimeoutChange(static_cast<int>(seconds));
 }
 
 std::optional<Change> LanesFrom(const std::vector<long long>& numbers) {
-    timerlink::LaneValues lanes{};
+    LaneValues lanes{};
     for (const long long number : numbers) {
-        if (number < 1 || number > timerlink::kLaneCount) return std::nullopt;
+        if (number < 1 || number > kLaneCount) return std::nullopt;
         // A lane given twice is more likely a slip of the finger than a wish.
         BOOL& lane = lanes[static_cast<size_t>(number - 1)];
         if (lane == 1) return std::nullopt;
@@ -138,11 +137,11 @@ std::optional<Change> LanesFrom(const std::vector<long long>& numbers) {
 }
 
 std::string LanesRule() {
-    return "different lane numbers from 1 to " + std::to_string(timerlink::kLaneCount);
+    return "different lane numbers from 1 to " + std::to_string(kLaneCount);
 }
 
 std::string TimeoutRule() {
-    return "a whole number from 0 to " + std::to_string(timerlink::kLongestRaceTimeout);
+    return "a whole number from 0 to " + std::to_string(kLongestRaceTimeout);
 }
 
-}  // namespace cli
+}  // namespace timerlink

@@ -1,14 +1,14 @@
 #pragma once
-// The settings file `zelvora-cli apply` reads: the JSON object `zelvora-cli --json show`
-// prints. It is read and checked in full before any port is opened, so that a file that
-// cannot be used is refused with nothing sent.
+// The settings file `zelvora-cli apply` and the window's Open Setup read: the JSON object
+// `zelvora-cli --json show` prints and Save Setup writes. It is read and checked in full
+// before anything is sent, so that a file that cannot be used is refused with nothing sent.
 
 #include <string>
 #include <vector>
 
-#include "cli/setting_values.h"
+#include "link/setting_values.h"
 
-namespace cli {
+namespace timerlink {
 
 // The changes the file asks for, in the order the settings are read (timeout, the four modes,
 // lanes), or the problems that make it unusable, one a line, each naming its key.
@@ -23,4 +23,4 @@ SettingsFileReading ReadSettingsFile(const std::string& name);
 // The same from the text itself; `shownName` is what the problems call the file.
 SettingsFileReading ReadSettingsText(const std::string& text, const std::string& shownName);
 
-}  // namespace cli
+}  // namespace timerlink
