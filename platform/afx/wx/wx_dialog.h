@@ -35,6 +35,7 @@ namespace afx::wx {
 
 class DialogUnits;
 class UpDown;
+struct TouchItem;
 
 class WxDialog : public DialogPeer {
   public:
@@ -93,6 +94,8 @@ class WxDialog : public DialogPeer {
     void CreateControl(std::size_t index);
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
+    // The control's cell and, on a touch screen, the size a finger needs of it.
+    TouchItem TouchTarget(const Control& control, const wxRect& cell) const;
     void Layout();
     // The window no larger than the work area, and inside it.
     void FitToWorkArea();
@@ -127,6 +130,7 @@ class WxDialog : public DialogPeer {
     wxDialog* window_ = nullptr;
     wxScrolledWindow* canvas_ = nullptr;  // the controls' parent, the window's only child
     std::unique_ptr<DialogUnits> units_;
+    bool touch_ = false;  // on a small screen, sized for fingers (touch_layout.h)
     std::vector<std::unique_ptr<Control>> controls_;  // template order
     bool dispatching_ = false;
     bool cancelPending_ = false;
