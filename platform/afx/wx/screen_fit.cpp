@@ -49,8 +49,12 @@ wxRect WorkAreaOf(const wxTopLevelWindow& window) {
 
 void FillWorkArea(wxTopLevelWindow& window) {
     // A dialog's window is of a fixed size, and the compositor ends a client whose fixed size
-    // differs from the maximized size it was told. The contents scroll: any size does.
+    // differs from the maximized size it was told; the toolkit passes a new size on to the
+    // window's contents only for a window made resizable, and its size hints then pin it no
+    // more. The contents scroll: any size does.
+    window.SetWindowStyleFlag(window.GetWindowStyleFlag() | wxRESIZE_BORDER);
     gtk_window_set_resizable(GTK_WINDOW(window.GetHandle()), TRUE);
+    window.SetSizeHints(wxDefaultSize, wxDefaultSize);
     window.Maximize();
 }
 

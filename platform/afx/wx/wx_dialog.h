@@ -100,6 +100,9 @@ class WxDialog : public DialogPeer {
     // The window no larger than the work area, and inside it.
     void FitToWorkArea();
     void FitText(const Control& control);
+    // The control that takes the focus comes wholly into sight on the canvas.
+    void KeepFocusInSight();
+    void ShowInSight(const Control& control);
     Control* Find(int id);
     const Control* Find(int id) const;
 

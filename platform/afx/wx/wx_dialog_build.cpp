@@ -130,6 +130,7 @@ void WxDialog::Build() {
         }
     }
     Layout();
+    KeepFocusInSight();
     window_->Centre();
     // Where the work area is a guess (WorkAreaKnown) and the window had to shrink, the
     // compositor, which knows its panels, is asked for all the room there is: it fits a
