@@ -27,6 +27,7 @@ class wxDC;
 class wxKeyEvent;
 class wxRect;
 class wxScrolledWindow;
+class wxSize;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
@@ -36,6 +37,7 @@ namespace afx::wx {
 class DialogUnits;
 class UpDown;
 struct TouchItem;
+struct TouchPlacement;
 
 class WxDialog : public DialogPeer {
   public:
@@ -96,7 +98,11 @@ class WxDialog : public DialogPeer {
     wxRect Cell(const Control& control) const;
     // The control's cell and, on a touch screen, the size a finger needs of it.
     TouchItem TouchTarget(const Control& control, const wxRect& cell) const;
+    // Every control's place in the template's coordinates, and the size they take in all.
+    TouchPlacement Placement() const;
+    wxSize Content(const TouchPlacement& placed) const;
     void Layout();
+    void PlaceControls(const TouchPlacement& placed);
     // The window no larger than the work area, and inside it.
     void FitToWorkArea();
     void FitText(const Control& control);

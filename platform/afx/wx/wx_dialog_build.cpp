@@ -129,6 +129,11 @@ void WxDialog::Build() {
             }
         }
     }
+    // The desktop may give the window another size than asked (a maximized one).
+    canvas_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        PlaceControls(Placement());
+        event.Skip();
+    });
     Layout();
     KeepFocusInSight();
     window_->Centre();
@@ -248,21 +253,34 @@ TouchItem WxDialog::TouchTarget(const Control& control, const wxRect& cell) cons
     return item;
 }
 
-void WxDialog::Layout() {
-    wxSize content(units_->X(template_.cx), units_->Y(template_.cy));
+TouchPlacement WxDialog::Placement() const {
     std::vector<TouchItem> items;
     for (const auto& control : controls_) {
         if (control->window) items.push_back(TouchTarget(*control, Cell(*control)));
     }
-    const TouchPlacement placed = GrowForTouch(items);
-    content.y += placed.addedHeight;
-    content.x = std::max(content.x, placed.right);
-    canvas_->SetVirtualSize(content);
+    return GrowForTouch(items);
+}
+
+wxSize WxDialog::Content(const TouchPlacement& placed) const {
+    return {std::max(units_->X(template_.cx), placed.right),
+            units_->Y(template_.cy) + placed.addedHeight};
+}
+
+void WxDialog::Layout() {
+    const TouchPlacement placed = Placement();
+    canvas_->SetVirtualSize(Content(placed));
     // A wheel notch or an arrow of the scroll bar moves by a line of text.
     canvas_->SetScrollRate(units_->X(4), units_->Y(8));
     FitToWorkArea();
+    PlaceControls(placed);
+}
+
+void WxDialog::PlaceControls(const TouchPlacement& placed) {
     // Cells are in the template's coordinates; the canvas may be scrolled already.
-    const wxPoint origin = canvas_->CalcScrolledPosition(wxPoint(0, 0));
+    wxPoint origin = canvas_->CalcScrolledPosition(wxPoint(0, 0));
+    // A canvas wider than the controls (a window maximized on a touch panel) shows them in its
+    // middle, not along its left edge with an empty band beside them.
+    origin.x += std::max(0, (canvas_->GetClientSize().x - Content(placed).x) / 2);
     auto rect = placed.rects.begin();
     for (auto& control : controls_) {
         if (!control->window) continue;
