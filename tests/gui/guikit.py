@@ -140,6 +140,7 @@ class Weston:
         if not runtime:
             raise RuntimeError("weston needs XDG_RUNTIME_DIR (run_on_private_bus sets one)")
         self.socket = f"zelvora-weston-{os.getpid()}-{display.name.lstrip(':')}"
+        self.display_name = display.name
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
@@ -166,6 +167,13 @@ class Weston:
             if " output " in line and "window id " in line:
                 return line.rsplit("window id ", 1)[1].strip()
         raise AssertionError("weston named no window of its output")
+
+    def take_keyboard(self):
+        """Gives the compositor the X display's keyboard for good, as a desktop has it from
+        the start: focus that comes to its X window later makes it take the keyboard from its
+        active window, which may stay without."""
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window()], check=True,
+                       env=dict(os.environ, DISPLAY=self.display_name), capture_output=True)
 
     def screenshot(self, path):
         """A picture of the compositor's output, taken by the compositor itself (needs

@@ -52,6 +52,9 @@ class OnX11:
     def on_screen(self, extents):
         return extents
 
+    def ready_for_keys(self, a11y):
+        """Keys typed reach the window: xdotool gives it the X focus with each."""
+
     def screenshot(self, path):
         self.program.screenshot(path, window="root")
 
@@ -67,6 +70,7 @@ class OnWayland:
         case.addCleanup(self.display.close)
         self.compositor = guikit.Weston(self.display, width, height, debug=True)
         case.addCleanup(self.compositor.close)
+        self.compositor.take_keyboard()
         self.program = guikit.Program(self.display, config, dpi_scale=dpi_scale,
                                       env={"WAYLAND_DISPLAY": self.compositor.socket})
         case.addCleanup(self.program.close)
@@ -79,13 +83,21 @@ class OnWayland:
         return found[0] if found else None
 
     def work_area(self):
-        panel = guikit.wait_for("the shell's panel", lambda: self.view("panel for output"))
+        # Listed from the start, sized once the shell has drawn it.
+        panel = guikit.wait_for("the shell's panel", lambda: (
+            lambda view: view if view and view[3] > 0 else None)(self.view("panel for output")))
         # The shell's panel lies along the top of the output.
         assert panel[:2] == (0, 0) and panel[2] == self.size[0], f"panel at {panel}"
         return (0, panel[3], self.size[0], self.size[1] - panel[3])
 
     def window(self):
         return guikit.wait_for("the window's view", lambda: self.view("window 'Zelvora'"))
+
+    def ready_for_keys(self, a11y):
+        """Keys typed reach the window once the compositor has made it the active one."""
+        frame = a11y.wait_find("frame", "Zelvora")
+        guikit.wait_for("the window to be active",
+                        lambda: frame.getState().contains(a11y.pyatspi.STATE_ACTIVE))
 
     def on_screen(self, extents):
         x, y = self.window()[:2]
@@ -136,15 +148,18 @@ class TouchScreen(unittest.TestCase):
     def check_panel(self, kind, dpi_scale, label):
         screen, a11y, simulator = self.start(kind, 800, 480, dpi_scale)
         area = screen.work_area()
-        self.assertTrue(inside(screen.window(), area),
-                        f"the window {screen.window()} is not inside the work area {area}")
+        # The compositor settles a maximized window in a few frames.
+        try:
+            guikit.wait_for("the window inside the work area",
+                            lambda: inside(screen.window(), area))
+        except AssertionError:
+            self.fail(f"the window {screen.window()} is not inside the work area {area}")
 
         field = a11y.find("text", None, a11y.find("combo box"))
         field.queryEditableText().setTextContents("COM9")
         guikit.press(a11y.find("push button", "Connect"))
         guikit.wait_for("the connection",
                         lambda: a11y.enabled(a11y.find("push button", "Disconnect")))
-        self.shot(screen, f"touch-{label}-connected.png")
 
         targets = self.targets(a11y)
         for name in (("push button", "Up"), ("push button", "Down"), ("check box", "Lane6"),
@@ -158,7 +173,10 @@ class TouchScreen(unittest.TestCase):
                 self.assertFalse(overlap(targets[one], targets[other]),
                                  f"{one} {targets[one]} overlaps {other} {targets[other]}")
 
+        screen.ready_for_keys(a11y)
         reached = self.tab_round(screen, a11y, area, label)
+        # Round the tab order and back at the top: the timer's settings long shown by now.
+        self.shot(screen, f"touch-{label}-top.png")
         focusable = {(n.getRoleName(), n.name) for n in a11y.find_all(
             lambda n: n is not None and n.getState().contains(a11y.pyatspi.STATE_FOCUSABLE)
             and a11y.enabled(n), self.pane(a11y))}
@@ -201,7 +219,7 @@ class TouchScreen(unittest.TestCase):
                 return reached
             reached.append(name)
             if name == ("push button", "About"):
-                self.shot(screen, f"touch-{label}-about-focused.png")
+                self.shot(screen, f"touch-{label}-bottom.png")
 
     def test_desktop_screens_keep_the_desktop_sizes(self):
         sizes = {}
