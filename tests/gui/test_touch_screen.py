@@ -2,8 +2,8 @@
 """The window on the track's 7-inch 800x480 touch panel, under X11 and under a Wayland shell
 with a panel (weston's desktop shell): the window lies inside the screen's work area, every
 control the focus reaches is scrolled into sight there, and whatever a finger aims at (buttons,
-check boxes, the timeout's arrows) is at least 32 px each way without overlapping another. On
-desktop screens the sizes stay as they were. Pictures of each go into the screenshot folder
+check boxes, the timeout's arrows) is at least 32 px each way without overlapping another; a
+check box ticks from the corners of its target. On desktop screens the sizes stay as they were. Pictures of each go into the screenshot folder
 (guikit.screenshot_dir) for a person to look at."""
 import os
 import shutil
@@ -187,6 +187,17 @@ class TouchScreen(unittest.TestCase):
         self.assertEqual(guikit.toolkit_warnings(screen.program.stderr()), [])
         self.assertEqual(simulator.sent_ending(lambda line: line == "X")[-1], "X")
 
+    def check_whole_area_clicks(self, screen, a11y, box):
+        """A check box in sight ticks from anywhere in its target, beside and below its box
+        too: a click in one corner ticks it, a click in the opposite corner unticks it."""
+        was = a11y.checked(box)
+        x, y, width, height = screen.on_screen(a11y.extents(box))
+        for corner, checked in (((x + width - 2, y + height - 2), not was), ((x + 1, y + 1), was)):
+            screen.program.click_at(*corner)
+            guikit.wait_for(f"{box.name} {'ticked' if checked else 'unticked'} by a click at"
+                            f" {corner}",
+                            lambda: a11y.checked(box) == checked, timeout=5)
+
     def tab_round(self, screen, a11y, area, label):
         """Tabs once round the window; each control the focus reaches (and, beside the timeout
         field, its arrows) comes into sight inside the work area. Returns what was reached."""
@@ -218,6 +229,8 @@ class TouchScreen(unittest.TestCase):
             if node == first:
                 return reached
             reached.append(name)
+            if name == ("check box", "Lane1"):
+                self.check_whole_area_clicks(screen, a11y, node)
             if name == ("push button", "About"):
                 self.shot(screen, f"touch-{label}-bottom.png")
 
