@@ -135,15 +135,17 @@ class Weston:
     it has a seat (keyboard and pointer), which GTK needs and a headless weston lacks. Its
     socket lies in the session's runtime directory."""
 
-    def __init__(self, display, width=1024, height=768):
+    def __init__(self, display, width=1024, height=768, debug=False):
         runtime = os.environ.get("XDG_RUNTIME_DIR")
         if not runtime:
             raise RuntimeError("weston needs XDG_RUNTIME_DIR (run_on_private_bus sets one)")
         self.socket = f"zelvora-weston-{os.getpid()}-{display.name.lstrip(':')}"
+        self.display_name = display.name
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
-             f"--width={width}", f"--height={height}", "--idle-time=0"],
+             f"--width={width}", f"--height={height}", "--idle-time=0",
+             *(["--debug"] if debug else [])],
             env=dict(os.environ, DISPLAY=display.name), stdout=self.log, stderr=self.log)
         path = os.path.join(runtime, self.socket)
 
@@ -157,6 +159,56 @@ class Weston:
     def output(self):
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
+
+    def x_window(self):
+        """The X window that shows the compositor's output: keys typed into it reach the
+        client that has the compositor's keyboard focus."""
+        for line in self.output().splitlines():
+            if " output " in line and "window id " in line:
+                return line.rsplit("window id ", 1)[1].strip()
+        raise AssertionError("weston named no window of its output")
+
+    def take_keyboard(self):
+        """Gives the compositor the X display's keyboard for good, as a desktop has it from
+        the start: focus that comes to its X window later makes it take the keyboard from its
+        active window, which may stay without."""
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window()], check=True,
+                       env=dict(os.environ, DISPLAY=self.display_name), capture_output=True)
+
+    def screenshot(self, path):
+        """A picture of the compositor's output, taken by the compositor itself (needs
+        debug=True). A capture of the X window that shows it would take the keyboard from the
+        compositor for a moment, and a Wayland client may not get it back."""
+        folder = tempfile.mkdtemp(prefix="zelvora-weston-shot-")
+        try:
+            subprocess.run(["weston-screenshooter"], cwd=folder, timeout=20, check=True,
+                           env=dict(os.environ, WAYLAND_DISPLAY=self.socket),
+                           capture_output=True)
+            taken = [name for name in os.listdir(folder) if name.endswith(".png")]
+            if len(taken) != 1:
+                raise AssertionError(f"weston-screenshooter left {taken}")
+            shutil.move(os.path.join(folder, taken[0]), path)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def views(self):
+        """What the compositor shows, as (description, (x, y, width, height)) pairs, from its
+        scene graph; needs a compositor started with debug=True."""
+        result = subprocess.run(["weston-debug", "scene-graph"], capture_output=True, text=True,
+                                env=dict(os.environ, WAYLAND_DISPLAY=self.socket), timeout=10,
+                                check=True)
+        views, description = [], None
+        for line in result.stdout.splitlines():
+            line = line.strip()
+            if line.startswith("View "):
+                description = line
+            elif line.startswith("position:") and description:
+                x0, y0, x1, y1 = (int(n) for n in
+                                  line.replace("(", " ").replace(")", " ").replace(",", " ")
+                                  .replace("->", " ").split()[1:5])
+                views.append((description, (x0, y0, x1 - x0, y1 - y0)))
+                description = None
+        return views
 
     def close(self):
         end_politely(self.process)
@@ -534,6 +586,17 @@ class Accessibility:
 
 # Between a port's name and its device in the open list.
 ENTRY_SEPARATOR = "  \u2014  "
+
+
+def press(node):
+    """Presses a button through the accessibility interface, as a screen reader does: it needs
+    no screen position, which a Wayland client does not know."""
+    actions = node.queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index) == "click":
+            actions.doAction(index)
+            return
+    raise AssertionError(f"{node.name!r} offers no click")
 
 
 def connect(program, a11y, port="COM9"):

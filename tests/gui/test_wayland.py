@@ -52,16 +52,6 @@ class XDisplayWatch:
         self.thread.join(timeout=5)
 
 
-def press(node):
-    """Presses a button through the accessibility interface: no X server to send a click to."""
-    actions = node.queryAction()
-    for index in range(actions.nActions):
-        if actions.getName(index) == "click":
-            actions.doAction(index)
-            return
-    raise AssertionError(f"{node.name!r} offers no click")
-
-
 @unittest.skipIf(shutil.which("weston") is None, "weston is missing (Debian package weston)")
 class OnWayland(unittest.TestCase):
     def test_connect_set_and_sigterm_on_a_wayland_compositor(self):
@@ -84,12 +74,12 @@ class OnWayland(unittest.TestCase):
 
         field = a11y.find("text", None, a11y.find("combo box"))
         field.queryEditableText().setTextContents("COM9")
-        press(connect)
+        guikit.press(connect)
         guikit.wait_for("the connection",
                         lambda: a11y.enabled(a11y.find("push button", "Disconnect")))
         timeout = a11y.find("text", "Race Timeout")
         timeout.queryEditableText().setTextContents("45")
-        press(a11y.find("push button", "Set"))
+        guikit.press(a11y.find("push button", "Set"))
         self.assertEqual(simulator.sent_ending(lambda line: line.startswith("T0")),
                          CONNECT_LINES + ["T045"])
         shot = os.path.join(guikit.screenshot_dir(), "wayland-connected.png")

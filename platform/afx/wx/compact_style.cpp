@@ -21,7 +21,12 @@ constexpr char kCompactCss[] = R"css(
 .zelvora-template button.zelvora-updown { padding: 0; border-radius: 0; min-height: 0; }
 .zelvora-template button.zelvora-updown-up { border-top-right-radius: 3px; }
 .zelvora-template button.zelvora-updown-down { border-bottom-right-radius: 3px; }
+.zelvora-touch checkbutton check { min-width: 22px; min-height: 22px; }
+.zelvora-touch checkbutton label { margin: 0; }
 )css";
+// The last rules are for a touch panel: the box of a check box grows with its target, and its
+// label gives up the theme's margins to keep within the cell. The box's width with its border
+// is what dialog_layout.h counts as DialogUnits::kTouchCheckMark.
 
 void InstallCompactCss() {
     static bool installed = false;
@@ -69,6 +74,11 @@ AtkRole ToAtk(AccessibleRole role) {
 void UseCompactStyle(wxWindow& dialog) {
     InstallCompactCss();
     AddStyleClass(dialog, "zelvora-template");
+}
+
+void UseTouchStyle(wxWindow& dialog) {
+    InstallCompactCss();
+    AddStyleClass(dialog, "zelvora-touch");
 }
 
 void AddStyleClass(wxWindow& window, const char* name) {

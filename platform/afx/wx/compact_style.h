@@ -11,6 +11,8 @@ namespace afx::wx {
 
 // Marks `dialog` so that its widgets take the compact look: a style scoped to that window.
 void UseCompactStyle(wxWindow& dialog);
+// Marks a compact `dialog` as shown on a touch panel: check boxes draw a larger box.
+void UseTouchStyle(wxWindow& dialog);
 // Gives a widget a CSS class of its own (for parts drawn in an unusual size).
 void AddStyleClass(wxWindow& window, const char* name);
 

@@ -12,12 +12,12 @@
 
 namespace afx::wx {
 
-DialogUnits DialogUnits::Measure(const wxWindow& window, const wxFont& font) {
+DialogUnits DialogUnits::Measure(const wxWindow& window, const wxFont& font, int checkMark) {
     wxCoord width = 0;
     wxCoord height = 0;
     window.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &width, &height,
                          nullptr, nullptr, &font);
-    return {width > 0 ? width / 52.0 : 1.0, height > 0 ? height : 1};
+    return {width > 0 ? width / 52.0 : 1.0, height > 0 ? height : 1, checkMark};
 }
 
 namespace {
@@ -89,7 +89,7 @@ int NeededWidth(const wxWindow& window, const wxFont& font, const DialogUnits& u
         case ControlKind::PushButton:
             return textWidth + em + 4;  // padding and border
         case ControlKind::CheckBox:
-            return textWidth + 16 + em / 2;  // the box and its gap
+            return textWidth + units.CheckMark() + em / 2;  // the box and its gap
         case ControlKind::GroupBox:
             return textWidth + em;
         case ControlKind::StaticText: {
@@ -119,8 +119,8 @@ double DialogUnits::Shortfall(const wxWindow& window, const wxFont& font,
 }
 
 DialogUnits DialogUnits::FitTexts(const wxWindow& window, const wxFont& font,
-                                  const DialogTemplate& dialog) {
-    const DialogUnits units = Measure(window, font);
+                                  const DialogTemplate& dialog, int checkMark) {
+    const DialogUnits units = Measure(window, font, checkMark);
     double factor = 1.0;
     for (const ControlTemplate& control : dialog.controls) {
         factor = std::max(factor, units.Shortfall(window, font, control, control.text));

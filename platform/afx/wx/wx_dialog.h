@@ -27,6 +27,7 @@ class wxDC;
 class wxKeyEvent;
 class wxRect;
 class wxScrolledWindow;
+class wxSize;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
@@ -35,6 +36,8 @@ namespace afx::wx {
 
 class DialogUnits;
 class UpDown;
+struct TouchItem;
+struct TouchPlacement;
 
 class WxDialog : public DialogPeer {
   public:
@@ -98,10 +101,19 @@ class WxDialog : public DialogPeer {
     void NameFieldsAfterLabels();
     void ShowLabelText(Control& control);
     wxRect Cell(const Control& control) const;
+    // The control's cell and, on a touch screen, the size a finger needs of it.
+    TouchItem TouchTarget(const Control& control, const wxRect& cell) const;
+    // Every control's place in the template's coordinates, and the size they take in all.
+    TouchPlacement Placement() const;
+    wxSize Content(const TouchPlacement& placed) const;
     void Layout();
+    void PlaceControls(const TouchPlacement& placed);
     // The window no larger than the work area, and inside it.
     void FitToWorkArea();
     void FitText(const Control& control);
+    // The control that takes the focus comes wholly into sight on the canvas.
+    void KeepFocusInSight();
+    void ShowInSight(const Control& control);
     Control* Find(int id);
     const Control* Find(int id) const;
 
@@ -135,6 +147,7 @@ class WxDialog : public DialogPeer {
     wxDialog* window_ = nullptr;
     wxScrolledWindow* canvas_ = nullptr;  // the controls' parent, the window's only child
     std::unique_ptr<DialogUnits> units_;
+    bool touch_ = false;  // on a small screen, sized for fingers (touch_layout.h)
     std::vector<std::unique_ptr<Control>> controls_;  // template order
     bool dispatching_ = false;
     bool cancelPending_ = false;

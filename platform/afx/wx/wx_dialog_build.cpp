@@ -23,6 +23,7 @@
 #include "platform/afx/wx/dialog_layout.h"
 #include "platform/afx/wx/screen_fit.h"
 #include "platform/afx/wx/text.h"
+#include "platform/afx/wx/touch_layout.h"
 #include "platform/afx/wx/up_down.h"
 
 namespace afx::wx {
@@ -92,9 +93,13 @@ void WxDialog::Build() {
     window_ = new wxDialog(nullptr, wxID_ANY, ToWx(template_.caption), wxDefaultPosition,
                            wxDefaultSize, style);
     UseCompactStyle(*window_);
+    touch_ = IsTouchSized(*window_);
+    if (touch_) UseTouchStyle(*window_);
     const wxFont font = DialogFont(template_);
     window_->SetFont(font);
-    units_ = std::make_unique<DialogUnits>(DialogUnits::FitTexts(*window_, font, template_));
+    units_ = std::make_unique<DialogUnits>(DialogUnits::FitTexts(
+        *window_, font, template_,
+        touch_ ? DialogUnits::kTouchCheckMark : DialogUnits::kDesktopCheckMark));
     // The dialog manager moves the focus, not the panel's own keyboard navigation.
     canvas_ = new wxScrolledWindow(window_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxHSCROLL | wxVSCROLL);
@@ -118,8 +123,20 @@ void WxDialog::Build() {
         if (control.window && (control.tmpl->style & kStyleDisabled)) control.window->Disable();
     }
     NameFieldsAfterLabels();
+    // The desktop may give the window another size than asked (a maximized one).
+    canvas_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        PlaceControls(Placement());
+        event.Skip();
+    });
     Layout();
+    KeepFocusInSight();
     window_->Centre();
+    // Where the work area is a guess (WorkAreaKnown) and the window had to shrink, the
+    // compositor, which knows its panels, is asked for all the room there is: it fits a
+    // maximized window to the work area exactly, where it may place a window of the guessed
+    // size partly below the screen's edge. Before the window shows, so that it opens so.
+    if (!WorkAreaKnown() && window_->GetClientSize() != canvas_->GetVirtualSize())
+        FillWorkArea(*window_);
 
     BindWindowEvents();
     BindMinimizedPaint();
@@ -244,17 +261,50 @@ wxRect WxDialog::Cell(const Control& control) const {
     return cell;
 }
 
+TouchItem WxDialog::TouchTarget(const Control& control, const wxRect& cell) const {
+    TouchItem item{{cell.x, cell.y, cell.width, cell.height}};
+    if (!touch_) return item;
+    if (control.button || control.check || control.upDown) item.minWidth = kTouchTarget;
+    if (control.button || control.check || control.edit || control.combo)
+        item.minHeight = kTouchTarget;
+    // Its two arrows stacked, each a target of its own.
+    if (control.upDown) item.minHeight = 2 * kTouchTarget;
+    return item;
+}
+
+TouchPlacement WxDialog::Placement() const {
+    std::vector<TouchItem> items;
+    for (const auto& control : controls_) {
+        if (control->window) items.push_back(TouchTarget(*control, Cell(*control)));
+    }
+    return GrowForTouch(items);
+}
+
+wxSize WxDialog::Content(const TouchPlacement& placed) const {
+    return {std::max(units_->X(template_.cx), placed.right),
+            units_->Y(template_.cy) + placed.addedHeight};
+}
+
 void WxDialog::Layout() {
-    const wxSize content(units_->X(template_.cx), units_->Y(template_.cy));
-    canvas_->SetVirtualSize(content);
+    const TouchPlacement placed = Placement();
+    canvas_->SetVirtualSize(Content(placed));
     // A wheel notch or an arrow of the scroll bar moves by a line of text.
     canvas_->SetScrollRate(units_->X(4), units_->Y(8));
     FitToWorkArea();
+    PlaceControls(placed);
+}
+
+void WxDialog::PlaceControls(const TouchPlacement& placed) {
     // Cells are in the template's coordinates; the canvas may be scrolled already.
-    const wxPoint origin = canvas_->CalcScrolledPosition(wxPoint(0, 0));
+    wxPoint origin = canvas_->CalcScrolledPosition(wxPoint(0, 0));
+    // A canvas wider than the controls (a window maximized on a touch panel) shows them in its
+    // middle, not along its left edge with an empty band beside them.
+    origin.x += std::max(0, (canvas_->GetClientSize().x - Content(placed).x) / 2);
+    auto rect = placed.rects.begin();
     for (auto& control : controls_) {
         if (!control->window) continue;
-        wxRect cell = Cell(*control);
+        wxRect cell(rect->x, rect->y, rect->width, rect->height);
+        ++rect;
         cell.Offset(origin);
         if (control->upDown) {
             control->upDown->Place(cell);
@@ -268,6 +318,11 @@ void WxDialog::Layout() {
 }
 
 void WxDialog::FitToWorkArea() {
+    // A maximized window has the size the desktop gave it; the canvas follows that.
+    if (window_->IsMaximized()) {
+        canvas_->SetSize(window_->GetClientSize());
+        return;
+    }
     const wxSize content = canvas_->GetVirtualSize();
     const wxRect area = WorkAreaOf(*window_);
     const wxSize client = ClientSizeWithin(*window_, content, area);

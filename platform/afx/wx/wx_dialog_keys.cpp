@@ -1,6 +1,7 @@
 // The dialog manager's decisions carried out on the real window: the keys a dialog answers
 // (Tab, Enter, Escape, F1, Alt with a marked letter), clicks on buttons and check boxes, and
-// where the focus goes when the focused control is disabled.
+// where the focus goes when the focused control is disabled, and the focused control brought
+// into sight on a canvas that scrolls.
 
 #include "platform/afx/wx/wx_dialog.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
@@ -8,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
 #include <cwctype>
@@ -99,6 +101,44 @@ void WxDialog::Carry(const DialogAction& action) {
     }
     if (action.command != 0) Dispatch(action.command);
     if (action.help) sink_.OnPeerHelp();
+}
+
+void WxDialog::KeepFocusInSight() {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        wxWindow* window = controls_[i]->window;
+        if (!window) continue;
+        window->Bind(wxEVT_SET_FOCUS, [this, i](wxFocusEvent& event) {
+            ShowInSight(*controls_[i]);
+            event.Skip();
+        });
+    }
+}
+
+void WxDialog::ShowInSight(const Control& control) {
+    // The scrolled canvas brings a focused child into sight itself, but leaves one whose
+    // bottom edge lies just on the view's edge a pixel short: a check box on a 32 px row of a
+    // 7-inch panel showed its last line of pixels below the screen. A field shows with the
+    // arrows that step it.
+    wxRect rect = control.window->GetRect();
+    if (control.attached && control.attached->window)
+        rect.Union(control.attached->window->GetRect());
+    const wxSize view = canvas_->GetClientSize();
+    int stepX = 0;
+    int stepY = 0;
+    canvas_->GetScrollPixelsPerUnit(&stepX, &stepY);
+    int x = 0;
+    int y = 0;
+    canvas_->GetViewStart(&x, &y);
+    // Steps rounded up: past the control rather than short of it.
+    const auto shift = [](int near, int far, int length, int step) {
+        if (step <= 0) return 0;
+        if (near < 0) return -((-near + step - 1) / step);
+        if (far > length) return (far - length + step - 1) / step;
+        return 0;
+    };
+    const int dx = shift(rect.x, rect.x + rect.width, view.x, stepX);
+    const int dy = shift(rect.y, rect.y + rect.height, view.y, stepY);
+    if (dx != 0 || dy != 0) canvas_->Scroll(x + dx, y + dy);
 }
 
 }  // namespace afx::wx
