@@ -20,7 +20,7 @@ Active Lanes: the lanes that race; the timer ignores the others. Tick them, then
 Refresh reads every setting again.
 
 AN EDIT NOT YET SENT
-A timeout typed or a lane ticked is only sent with Set, Set Active Lanes or Enter. Closing the window with an edit not yet sent asks whether to send it, leave it, or keep the window open.
+A timeout typed or a lane ticked is only sent with Set, Set Active Lanes or Enter. Closing the window, saving a setup or opening one with an edit not yet sent asks first whether to send it, leave it, or do neither.
 
 RACE SETUPS
 Save Setup writes the timer's settings to a file; Open Setup reads one, shows what would change, and sends it only when you say yes. Use them to keep a race's setup, or to set up a spare timer the same way. The files are the ones zelvora-cli show --json writes and zelvora-cli apply reads.

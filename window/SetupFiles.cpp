@@ -84,7 +84,8 @@ void CTimerConfigDlg::WarnUnanswered() {
 }
 
 void CTimerConfigDlg::OnSaveSetup() {
-    if (!IsConnected()) return;
+    // What is saved is shown in the fields afterwards: an edit still in them is settled first.
+    if (!IsConnected() || !SettleUnsentEdits(kSavingSetup) || !IsConnected()) return;
     CFileDialog dialog(FALSE, "json", "race-setup.json", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        kSetupFilter, this);
     dialog.m_ofn.strTitle = "Save the timer's settings as a race setup";
@@ -125,7 +126,7 @@ void CTimerConfigDlg::OnSaveSetup() {
 }
 
 void CTimerConfigDlg::OnOpenSetup() {
-    if (!IsConnected()) return;
+    if (!IsConnected() || !SettleUnsentEdits(kOpeningSetup) || !IsConnected()) return;
     CFileDialog dialog(TRUE, "json", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kSetupFilter,
                        this);
     dialog.m_ofn.strTitle = "Open a race setup to send to the timer";

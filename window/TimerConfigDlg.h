@@ -101,9 +101,23 @@ class CTimerConfigDlg : public CDialog {
     void ShowSettings(const timerlink::TimerSettings& settings);
     bool TimeoutUnsent() const;
     bool LanesUnsent() const;
+
+  public:
+    // What would leave an unsent edit behind, in the words of the question about it.
+    struct NextStep {
+        const char* before;   // "closing the window"
+        const char* verb;     // "close"
+        const char* instead;  // what Cancel does: "keep the window open"
+    };
+
+  private:
+    static const NextStep kClosing, kSavingSetup, kOpeningSetup;
     // Asks, when an edit is unsent, whether to send it, drop it or stay; true when the window
     // may close.
     bool MayClose();
+    // The same before any next step: true when it may go on (the edit sent, or dropped and the
+    // fields showing what the timer holds again).
+    bool SettleUnsentEdits(const NextStep& next);
     void SendLanes();
     // Tooltips, which screen readers also tell, on every control that does something.
     void ShowControlTips();

@@ -1,19 +1,20 @@
-// Closing the window without losing an edit the timer has not been sent: a timeout typed or
-// lanes ticked and then left there by Close, Escape, the close box or Enter.
+// Never losing an edit the timer has not been sent: a timeout typed or lanes ticked and then
+// left there by closing the window (Close, Escape, the close box or Enter), or by a setup saved
+// or opened, which shows what the timer then holds.
 
 #include "window/TimerConfigDlg.h"
 
 namespace {
 
-CString UnsentQuestion(bool timeout, bool lanes) {
+CString UnsentQuestion(bool timeout, bool lanes, const CTimerConfigDlg::NextStep& next) {
     const char* what = timeout && lanes ? "The race timeout and the active lanes shown have"
                        : timeout        ? "The race timeout shown has"
                                         : "The active lanes shown have";
     CString question;
     question.Format(
-        "%s not been sent to the timer.\r\nSend before closing the window?\r\n\r\n"
-        "Yes: send, then close.  No: close without sending.  Cancel: keep the window open.",
-        what);
+        "%s not been sent to the timer.\r\nSend before %s?\r\n\r\n"
+        "Yes: send, then %s.  No: %s without sending.  Cancel: %s.",
+        what, next.before, next.verb, next.verb, next.instead);
     return question;
 }
 
@@ -39,15 +40,26 @@ bool CTimerConfigDlg::LanesUnsent() const {
     return false;
 }
 
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kClosing{"closing the window", "close",
+                                                          "keep the window open"};
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kSavingSetup{"saving the setup", "save",
+                                                              "save nothing"};
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kOpeningSetup{"opening a setup", "open",
+                                                               "open nothing"};
+
+bool CTimerConfigDlg::MayClose() {
+    return SettleUnsentEdits(kClosing);
+}
+
 // Only a connected window has anything to send. Whoever ends the program from outside (a
 // signal, a logout) is not asked: nobody may be there to answer.
-bool CTimerConfigDlg::MayClose() {
+bool CTimerConfigDlg::SettleUnsentEdits(const NextStep& next) {
     if (AfxCloseRequested() || !IsConnected()) return true;
     const bool timeout = TimeoutUnsent();
     const bool lanes = LanesUnsent();
     if (!timeout && !lanes) return true;
 
-    switch (AfxMessageBox(UnsentQuestion(timeout, lanes), MB_ICONQUESTION | MB_YESNOCANCEL)) {
+    switch (AfxMessageBox(UnsentQuestion(timeout, lanes, next), MB_ICONQUESTION | MB_YESNOCANCEL)) {
         case IDYES:
             // Each is sent as its own button sends it; a value refused on the way (out of
             // range, or not taken by the timer) has been told, and the window stays open.
@@ -61,7 +73,8 @@ bool CTimerConfigDlg::MayClose() {
             }
             return !IsConnected() || (!TimeoutUnsent() && !LanesUnsent());
         case IDNO:
-            // The fields go back to what the timer holds, so that closing reads valid fields.
+            // The fields go back to what the timer holds, so that what follows reads valid
+            // fields.
             m_nRaceTimeout = m_nHeldTimeout;
             SetLaneFields(m_heldLanes);
             UpdateData(FALSE);

@@ -171,3 +171,64 @@ TEST_F(UnsentEdit, NothingIsAskedOnceDisconnected) {
 
 }  // namespace
 }  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// A setup saved or opened shows what the timer then holds: a timeout typed and not yet sent is
+// settled first, as closing settles it.
+struct SetupStepCase {
+    const char* name;
+    int button;
+    const char* question;
+    int answer;
+    bool fileDialogShown;
+    const char* field;  // the timeout field afterwards
+    const char* heard;  // after the connect and the typing, until the file dialog's Cancel
+    friend void PrintTo(const SetupStepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnsentBeforeSetup : public WindowTest, public testing::WithParamInterface<SetupStepCase> {};
+
+TEST_P(UnsentBeforeSetup, IsSettledFirst) {
+    const SetupStepCase& c = GetParam();
+    StartTimer();
+    size_t before = 0;
+    RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
+        Connect(window);
+        before = Timer().ReceivedBytes().size();
+        ASSERT_TRUE(window.Type(IDC_RACE_TIMEOUT, "45"));
+        Backend().AnswerNext(c.answer);
+        Backend().ChooseFileNext(std::nullopt);
+        ASSERT_TRUE(window.Click(c.button));
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0].text, c.question);
+        EXPECT_EQ(Boxes()[0].type, MB_ICONQUESTION | MB_YESNOCANCEL);
+        EXPECT_EQ(Backend().FileDialogs().size(), c.fileDialogShown ? 1u : 0u);
+        EXPECT_EQ(window.Text(IDC_RACE_TIMEOUT), c.field);
+        EXPECT_TRUE(Timer().WaitForReceived(before + strlen(c.heard), 2000));
+        EXPECT_EQ(Timer().ReceivedBytes().substr(before), c.heard);
+        Backend().AnswerNext(IDNO);  // whatever is left is dropped on the way out
+    });
+}
+
+constexpr const char* kBeforeSaving =
+    "The race timeout shown has not been sent to the timer.\r\nSend before saving the "
+    "setup?\r\n\r\nYes: send, then save.  No: save without sending.  Cancel: save nothing.";
+constexpr const char* kBeforeOpening =
+    "The race timeout shown has not been sent to the timer.\r\nSend before opening a "
+    "setup?\r\n\r\nYes: send, then open.  No: open without sending.  Cancel: open nothing.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnsentBeforeSetup,
+    testing::Values(
+        SetupStepCase{"SaveAfterSending", IDC_SAVE_SETUP, kBeforeSaving, IDYES, true, "45", "T045"},
+        SetupStepCase{"SaveWithoutSending", IDC_SAVE_SETUP, kBeforeSaving, IDNO, true, "30", ""},
+        SetupStepCase{"SaveNothing", IDC_SAVE_SETUP, kBeforeSaving, IDCANCEL, false, "45", ""},
+        SetupStepCase{"OpenAfterSending", IDC_OPEN_SETUP, kBeforeOpening, IDYES, true, "45",
+                      "T045"},
+        SetupStepCase{"OpenNothing", IDC_OPEN_SETUP, kBeforeOpening, IDCANCEL, false, "45", ""}),
+    [](const testing::TestParamInfo<SetupStepCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace window_test
