@@ -67,6 +67,9 @@ class Help(guikit.WindowTestCase):
 
     def test_every_control_says_what_it_does(self):
         a11y = self.a11y
+        # Tooltips are made once the window shows.
+        about = a11y.find("push button", "About")
+        guikit.wait_for("the tooltips", lambda: about.description != "")
         described = a11y.find_all(lambda n: n is not None and n.getRoleName() in (
             "push button", "check box", "text", "combo box"))
         names = set()

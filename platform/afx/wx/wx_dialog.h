@@ -12,6 +12,7 @@
 // - While a handler runs the pointer shows busy and serial waits let the window repaint, but no
 //   input reaches the window until the handler returns.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ class WxDialog : public DialogPeer {
     void Carry(const DialogAction& action);
 
     void DestroyOnce();
+    // Descriptions the program gave before the window showed, made now.
+    void ShowPendingDescriptions();
 
     static inline std::vector<WxDialog*> running_;  // innermost last
 
@@ -149,11 +152,13 @@ class WxDialog : public DialogPeer {
     std::unique_ptr<DialogUnits> units_;
     bool touch_ = false;  // on a small screen, sized for fingers (touch_layout.h)
     std::vector<std::unique_ptr<Control>> controls_;  // template order
+    bool descriptionsShown_ = false;
+    std::map<int, std::string> pendingDescriptions_;  // by control, until the window shows
     bool dispatching_ = false;
     bool cancelPending_ = false;
     bool ended_ = false;
-    bool destroyed_ = false;  // the program has seen its destroy notice
-    int hangUpFd_ = -1;       // watched for a hang-up, -1 for none
+    bool destroyed_ = false;      // the program has seen its destroy notice
+    int hangUpFd_ = -1;           // watched for a hang-up, -1 for none
     unsigned hangUpSource_ = 0;   // the main loop's watch on it while it is on
     bool hangUpPending_ = false;  // seen while a handler ran
     int result_ = 0;

@@ -35,6 +35,9 @@ int WxDialog::RunModal() {
     if (sink_.OnPeerInit()) FocusFirstTabStop();
     // Asked to close before it could show: it closes as its close box would have.
     if (CloseRequested()) Dispatch(IDCANCEL);
+    // Tooltips are for a window the user already sees: made once it has shown, they keep
+    // the window's start as quick as a plain dialog's.
+    window_->CallAfter([this] { ShowPendingDescriptions(); });
     if (!ended_) window_->ShowModal();
     DestroyOnce();
     window_->Hide();
@@ -217,12 +220,22 @@ void WxDialog::SelectAllText(int id) {
 void WxDialog::SetControlDescription(int id, const std::string& text) {
     Control* control = Find(id);
     if (!control || !control->window) return;
+    if (!descriptionsShown_) {
+        pendingDescriptions_.insert_or_assign(id, text);
+        return;
+    }
     if (text.empty()) {
         control->window->UnsetToolTip();
     } else {
         control->window->SetToolTip(ToWx(text));
     }
     SetAccessibleDescription(*control->window, text);
+}
+
+void WxDialog::ShowPendingDescriptions() {
+    descriptionsShown_ = true;
+    for (const auto& [id, text] : pendingDescriptions_) SetControlDescription(id, text);
+    pendingDescriptions_.clear();
 }
 
 int WxDialog::ComboAddString(int id, const std::string& text) {

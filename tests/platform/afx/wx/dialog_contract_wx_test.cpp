@@ -196,40 +196,47 @@ TEST(WxHangUpWatch, TellsTheFarEndClosingOnceAndNotTheBytesBeforeIt) {
 }
 
 // A combo box's description: the tooltip the toolkit shows and the text a screen reader is
-// given are the program's, and a typed key tells the program while text it sets does not.
+// given are the program's (one given before the window showed is there once it has), and a
+// typed key tells the program while text it sets does not.
 TEST(WxComboBox, ShowsTheDescriptionAndTellsOfTypedTextOnly) {
     afx::wx::WxBackend backend;
     RecordingSink program;
     std::unique_ptr<afx::DialogPeer> window =
         backend.CreateDialogPeer(ContractDialog(false), program);
+    window->SetControlDescription(kList, "before it showed");
+    // After the window's own work once it has shown.
     wxTheApp->CallAfter([&] {
-        wxWindow& dialog = *afx::wx::WxDialog::ActiveWindow();
-        wxWindow* combo = dialog.FindWindow(kList);
-        ASSERT_NE(combo, nullptr);
-        const auto spoken = [combo] {
-            AtkObject* accessible = gtk_widget_get_accessible(combo->GetHandle());
-            const char* text = accessible ? atk_object_get_description(accessible) : nullptr;
-            return std::string(text ? text : "");
-        };
-        window->SetControlDescription(kList, "/dev/ttyUSB0\nFTDI FT232R USB UART");
-        EXPECT_EQ(combo->GetToolTipText().ToStdString(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
-        EXPECT_EQ(spoken(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
-        window->SetControlDescription(kList, "");
-        EXPECT_EQ(combo->GetToolTipText().ToStdString(), "");
-        EXPECT_EQ(spoken(), "");
+        wxTheApp->CallAfter([&] {
+            wxWindow& dialog = *afx::wx::WxDialog::ActiveWindow();
+            wxWindow* combo = dialog.FindWindow(kList);
+            ASSERT_NE(combo, nullptr);
+            const auto spoken = [combo] {
+                AtkObject* accessible = gtk_widget_get_accessible(combo->GetHandle());
+                const char* text = accessible ? atk_object_get_description(accessible) : nullptr;
+                return std::string(text ? text : "");
+            };
+            EXPECT_EQ(combo->GetToolTipText().ToStdString(), "before it showed");
+            EXPECT_EQ(spoken(), "before it showed");
+            window->SetControlDescription(kList, "/dev/ttyUSB0\nFTDI FT232R USB UART");
+            EXPECT_EQ(combo->GetToolTipText().ToStdString(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
+            EXPECT_EQ(spoken(), "/dev/ttyUSB0\nFTDI FT232R USB UART");
+            window->SetControlDescription(kList, "");
+            EXPECT_EQ(combo->GetToolTipText().ToStdString(), "");
+            EXPECT_EQ(spoken(), "");
 
-        window->SetControlText(kList, "COM4");
-        window->FocusControl(kList);
-        WxHand hand(dialog);
-        if (hand.TakeKeyboard()) {
+            window->SetControlText(kList, "COM4");
             window->FocusControl(kList);
-            hand.Type('2');
-            EXPECT_EQ(window->GetControlText(kList).back(), '2');
-        } else {
-            ADD_FAILURE() << "the window never took the keyboard";
-        }
-        EXPECT_EQ(program.edited, std::vector<int>{kList});
-        window->EndModal(0);
+            WxHand hand(dialog);
+            if (hand.TakeKeyboard()) {
+                window->FocusControl(kList);
+                hand.Type('2');
+                EXPECT_EQ(window->GetControlText(kList).back(), '2');
+            } else {
+                ADD_FAILURE() << "the window never took the keyboard";
+            }
+            EXPECT_EQ(program.edited, std::vector<int>{kList});
+            window->EndModal(0);
+        });
     });
     window->RunModal();
 }
