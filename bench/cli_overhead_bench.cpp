@@ -6,7 +6,12 @@
 // and one look through the machine's descriptors for another holder of the port. For that
 // comparison the conversation is timed by the program's own trace, so that the simulator's
 // time to notice its host and answer is not laid at the program's door.
+//
+// Wall time on a busy machine mostly measures the others; the processor time the kernel
+// charged each child (its own work and the system calls it made, waits excluded) is printed
+// beside it, set against a bare start's and the look's in the same way.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +50,22 @@ struct Run {
     // Start to end, less the conversation as the program itself timed it in its trace: what
     // the simulator takes to notice a host and answer falls inside the conversation there.
     double ownMs = 0;
+    double cpuMs = 0;  // processor time charged to the child, user and system
 };
+
+double CpuMs(const rusage& usage) {
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Waits for the child; its exit status, and the processor time it was charged.
+int Reap(pid_t pid, double& cpuMs) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    cpuMs = CpuMs(usage);
+    return status;
+}
 
 // The first and last times (ms since the run began) of the events in a trace file.
 bool TracedSpan(const std::string& path, double& first, double& last) {
@@ -79,8 +99,7 @@ bool MeasureOnce(const std::string& home, Run& run) {
         const pid_t pid = bench::SpawnQuietly(
             {ZELVORA_CLI_PATH, "--port=COM9", "--trace", home + "/trace.txt", "show"});
         if (pid < 0) return false;
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = Reap(pid, run.cpuMs);
         ended = NowMicros();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
         timer.WaitForReceived(kBytesSent, 2000);
@@ -105,11 +124,11 @@ bool MeasureOnce(const std::string& home, Run& run) {
 }
 
 // Start to end of a program that does nothing: what any process costs on this machine now.
-double SpawnToExitMs(const char* path, const char* argument) {
+double SpawnToExitMs(const char* path, const char* argument, double& cpuMs) {
     const long long started = NowMicros();
     const pid_t pid = bench::SpawnQuietly({path, argument});
     if (pid < 0) return -1;
-    waitpid(pid, nullptr, 0);
+    Reap(pid, cpuMs);
     return static_cast<double>(NowMicros() - started) / 1000.0;
 }
 
@@ -124,13 +143,17 @@ int main() {
     const test_support::ScopedConfigHome home;
 
     std::vector<double> startToFirst, lastToExit, overhead, wire, own, bare, version, look;
+    std::vector<double> showCpu, bareCpu, versionCpu;
     long descriptors = 0;
     for (int i = 0; i < kRuns; ++i) {
         const bench::Look machine = bench::LookThrough(bench::AllProcesses(), true);
         look.push_back(machine.cpuUs / 1000.0);
         descriptors = machine.descriptors;
-        bare.push_back(SpawnToExitMs("/bin/true", "true"));
-        version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version"));
+        double cpu = 0;
+        bare.push_back(SpawnToExitMs("/bin/true", "true", cpu));
+        bareCpu.push_back(cpu);
+        version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version", cpu));
+        versionCpu.push_back(cpu);
         Run run;
         if (!MeasureOnce(home.Path().string(), run)) {
             std::fprintf(stderr, "zelvora-cli show did not complete against the simulator\n");
@@ -141,6 +164,7 @@ int main() {
         overhead.push_back(run.startToFirstMs + run.lastToExitMs);
         wire.push_back(run.wireMs);
         own.push_back(run.ownMs);
+        showCpu.push_back(run.cpuMs);
     }
 
     std::printf("zelvora-cli show against the paced simulator, %d runs (median, max):\n", kRuns);
@@ -165,5 +189,15 @@ int main() {
     std::printf("  beyond a bare start and that one look: %.2f ms; target at most %.1f ms: %s\n",
                 beyond, kTargetBeyondSpawnAndLookMs,
                 beyond <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
+    std::printf("  processor time charged (median, max):\n");
+    row("zelvora-cli show", showCpu);
+    row("/bin/true", bareCpu);
+    row("zelvora-cli --version", versionCpu);
+    const double beyondCpu = Median(showCpu) - Median(bareCpu) - Median(look);
+    std::printf(
+        "  processor time beyond a bare start and that one look: %.2f ms; target at "
+        "most %.1f ms: %s\n",
+        beyondCpu, kTargetBeyondSpawnAndLookMs,
+        beyondCpu <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
     return 0;
 }

@@ -79,7 +79,8 @@ bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, 
                                     : "no valid timeout";
             break;
         case Change::Setting::Lanes:
-            held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes()) : "no valid lanes";
+            held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes())
+                                    : "no valid lanes";
             break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
@@ -97,7 +98,7 @@ class TimerRun {
     int Carry() {
         timerlink::SessionOpening opening = timerlink::TimerSession::Open(port_.c_str(), stop_);
         if (!opening.session) return Failed(opening.failed);
-        description_ = timerlink::DescribePortName(port_);
+        description_ = timerlink::DescribeDevice(opening.session->Device());
         // The session's end lets the timer go and closes the port.
         return Converse(*opening.session);
     }
@@ -247,6 +248,8 @@ class TimerRun {
 
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::function<bool()>& stop) {
+    // Every name this run looks up sees the port map as it was read here, once.
+    const comm::PortMapReading portMap;
     if (arguments.command == Command::Ports) {
         CheckPortMap(err);
         return ListPorts(arguments, out, err);

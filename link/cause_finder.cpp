@@ -100,6 +100,10 @@ CString PortWithDevice(const CString& portName) {
     return CString(Described(name, DeviceOf(name)));
 }
 
+CString PortWithDevice(const CString& portName, const std::string& device) {
+    return CString(Described(std::string(portName.Text()), device));
+}
+
 CString CauseOfAbsence(const CString& portName, const SystemView& view) {
     const std::string name(portName.Text());
     if (name.empty()) return CString();

@@ -42,6 +42,8 @@ struct SystemView {
 // The port as messages name it: "COM33 (/dev/ttyUSB0)"; the name alone when it is itself the
 // device path or leads to no device.
 CString PortWithDevice(const CString& portName);
+// The same, for a port known to have opened on `device`.
+CString PortWithDevice(const CString& portName, const std::string& device);
 
 // The port could not be found when opened.
 CString CauseOfAbsence(const CString& portName, const SystemView& view = {});

@@ -33,11 +33,17 @@ PortDescription DescribePortName(const std::string& portName) {
     char device[kMaxDevicePath] = {};
     if (portName.empty() || QueryDosDeviceA(portName.c_str(), device, sizeof(device)) == 0)
         return description;
+    return DescribeDevice(device);
+}
+
+PortDescription DescribeDevice(const std::string& device) {
+    PortDescription description;
+    if (device.empty()) return description;
     // A path through a link (/dev/serial/by-id/..., a port map entry) is shown as the device
     // it reaches.
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(device, ec);
-    description.device = ec ? std::string(device) : real.string();
+    description.device = ec ? device : real.string();
     description.identity = comm::IdentifyDevice(device, comm::CurrentSystemRoots());
     return description;
 }

@@ -28,6 +28,9 @@ struct PortDescription {
 
 // Opens nothing.
 PortDescription DescribePortName(const std::string& portName);
+// The same for a device already found (the one a session opened), without looking the name up
+// again.
+PortDescription DescribeDevice(const std::string& device);
 
 // The description as the port box shows it, one line each; "no device" when the name leads to
 // no port that is there, and an empty text for an empty name.

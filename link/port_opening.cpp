@@ -54,7 +54,8 @@ const char* TraceFailure(const PortOpening& opening) {
 
 void TraceOpen(const CString& portName, const PortOpening& opening) {
     if (!trace::Active()) return;
-    const auto device = comm::ResolvePortName(std::string(portName.Text()));
+    const auto device = opening.Opened() ? std::optional<std::string>(opening.device)
+                                         : comm::ResolvePortName(std::string(portName.Text()));
     trace::RecordOpen(portName.Text(), device ? *device : "no device", TraceFailure(opening));
 }
 
@@ -69,6 +70,7 @@ PortOpening OpenPort(const CString& portName) {
         opening = OpenDevice(portName);
     PortOpening result;
     result.handle = opening.handle;
+    result.device = opening.device;
     if (!opening.Opened()) result.failed = Classify(opening);
     TraceOpen(portName, result);
     return result;

@@ -23,8 +23,9 @@ SessionOpening TimerSession::Open(const CString& portName, std::function<bool()>
         return opening;
     }
     // Named now: a line that is lost later may take its device with it.
-    opening.session = std::make_unique<TimerSession>(port.handle, PortWithDevice(portName),
-                                                     std::move(stop), std::move(lost));
+    opening.session = std::make_unique<TimerSession>(
+        port.handle, PortWithDevice(portName, port.device), std::move(stop), std::move(lost));
+    opening.session->device_ = port.device;
     return opening;
 }
 

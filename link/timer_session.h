@@ -104,6 +104,8 @@ class TimerSession {
     HANDLE Port() const { return port_; }
     // The port as messages name it, its device included, as it was at the open.
     const CString& LinePort() const { return linePort_; }
+    // The device the port name led to at the open.
+    const std::string& Device() const { return device_; }
 
     bool Lost() const { return lost_; }
     bool Stopped() const { return stopped_; }
@@ -117,6 +119,7 @@ class TimerSession {
 
     HANDLE port_;
     CString linePort_;
+    std::string device_;
     std::function<bool()> stop_;
     std::function<void()> lostNotice_;
     CString version_[2];

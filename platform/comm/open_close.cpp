@@ -169,6 +169,7 @@ comm::PortOpening comm::OpenPortDevice(std::string_view name, DWORD dwShareMode)
     port->fd = fd;
     port->device = *device;
     PortOpening opened;
+    opened.device = *device;
     opened.handle = AdoptPort(std::move(port));
     return opened;
 }

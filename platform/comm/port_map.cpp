@@ -51,14 +51,19 @@ std::optional<std::string> DefaultDevice(std::string_view name) {
 
 thread_local const PortMapReading* currentReading = nullptr;
 
-std::vector<fs::path> ReadPortMap() {
+// The entries, and why the directory could not be read when it is there but unreadable.
+std::vector<fs::path> ReadPortMap(std::optional<std::string>* problem = nullptr) {
     std::vector<fs::path> entries;
     const auto dir = basics::PortMapDirectory();
     if (!dir) {
         return entries;
     }
     std::error_code ec;
-    for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
+    fs::directory_iterator it(*dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && problem) {
+        *problem = ec.message();
+    }
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         entries.push_back(it->path());
     }
     return entries;
@@ -117,19 +122,23 @@ std::vector<std::string> OwnPortNames() {
 }
 
 std::optional<std::string> PortMapProblem() {
-    const auto dir = basics::PortMapDirectory();
-    if (!dir) {
-        return std::nullopt;
+    if (currentReading) {
+        return currentReading->Problem();
     }
-    std::error_code ec;
-    fs::directory_iterator listing(*dir, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        return ec.message();
-    }
-    return std::nullopt;
+    std::optional<std::string> problem;
+    ReadPortMap(&problem);
+    return problem;
 }
 
-PortMapReading::PortMapReading() : entries_(ReadPortMap()), outer_(currentReading) {
+// A reading made inside another takes the outer one's: the directory is read once however
+// deep the callers nest.
+PortMapReading::PortMapReading() : outer_(currentReading) {
+    if (outer_) {
+        entries_ = outer_->entries_;
+        problem_ = outer_->problem_;
+    } else {
+        entries_ = ReadPortMap(&problem_);
+    }
     currentReading = this;
 }
 

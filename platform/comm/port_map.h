@@ -38,9 +38,11 @@ class PortMapReading {
     PortMapReading& operator=(const PortMapReading&) = delete;
 
     const std::vector<std::filesystem::path>& Entries() const { return entries_; }
+    const std::optional<std::string>& Problem() const { return problem_; }
 
   private:
     std::vector<std::filesystem::path> entries_;
+    std::optional<std::string> problem_;
     const PortMapReading* outer_;
 };
 

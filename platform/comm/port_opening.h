@@ -6,6 +6,7 @@
 // instead of asking the system a second time.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct PortOpening {
     // For a busy port: the process a lock file names, else the first other process seen with
     // the device open. The machine's descriptors are looked through once, before the open.
     std::optional<DeviceHolder> holder;
+    // The device that was opened, as the name led to it; empty when nothing opened.
+    std::string device;
 
     bool Opened() const { return handle != INVALID_HANDLE_VALUE; }
 };
