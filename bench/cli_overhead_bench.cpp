@@ -193,11 +193,11 @@ int main() {
     row("zelvora-cli show", showCpu);
     row("/bin/true", bareCpu);
     row("zelvora-cli --version", versionCpu);
-    const double beyondCpu = Median(showCpu) - Median(bareCpu) - Median(look);
+    // The conversation's own reads (one wake-up a byte on a paced line) are charged here too,
+    // so this is an upper bound of the program's own part, not a figure for the target.
     std::printf(
-        "  processor time beyond a bare start and that one look: %.2f ms; target at "
-        "most %.1f ms: %s\n",
-        beyondCpu, kTargetBeyondSpawnAndLookMs,
-        beyondCpu <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
+        "  processor time beyond a bare start and that one look, the conversation "
+        "included: %.2f ms\n",
+        Median(showCpu) - Median(bareCpu) - Median(look));
     return 0;
 }
