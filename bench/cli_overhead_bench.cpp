@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kRuns = 10;
+constexpr int kRuns = 30;
 constexpr double kTargetOverheadMs = 5.0;
 // What show may add to a bare process start and one look through the machine's descriptors.
 constexpr double kTargetBeyondSpawnAndLookMs = 1.5;
@@ -143,7 +143,7 @@ int main() {
     const test_support::ScopedConfigHome home;
 
     std::vector<double> startToFirst, lastToExit, overhead, wire, own, bare, version, look;
-    std::vector<double> showCpu, bareCpu, versionCpu;
+    std::vector<double> showCpu, bareCpu, versionCpu, bareCxx, bareCxxCpu;
     long descriptors = 0;
     for (int i = 0; i < kRuns; ++i) {
         const bench::Look machine = bench::LookThrough(bench::AllProcesses(), true);
@@ -154,6 +154,8 @@ int main() {
         bareCpu.push_back(cpu);
         version.push_back(SpawnToExitMs(ZELVORA_CLI_PATH, "--version", cpu));
         versionCpu.push_back(cpu);
+        bareCxx.push_back(SpawnToExitMs(BARE_CLI_PATH, "bare", cpu));
+        bareCxxCpu.push_back(cpu);
         Run run;
         if (!MeasureOnce(home.Path().string(), run)) {
             std::fprintf(stderr, "zelvora-cli show did not complete against the simulator\n");
@@ -180,6 +182,7 @@ int main() {
     std::printf("  for comparison, on this machine now:\n");
     row("/bin/true, start to end", bare);
     row("zelvora-cli --version, start to end", version);
+    row("a bare C++ tool built alike, start to end", bareCxx);
     const std::string lookLabel = "one look, " + std::to_string(descriptors) + " descriptors (CPU)";
     row(lookLabel.c_str(), look);
     std::printf("  overhead target: under %.0f ms, beside %.0f ms on the wire: %s\n",
@@ -189,10 +192,16 @@ int main() {
     std::printf("  beyond a bare start and that one look: %.2f ms; target at most %.1f ms: %s\n",
                 beyond, kTargetBeyondSpawnAndLookMs,
                 beyond <= kTargetBeyondSpawnAndLookMs ? "met" : "NOT met");
+    // The part of it that is the C++ runtime's start-up, which any tool built alike pays.
+    std::printf(
+        "  of which the C++ runtime's start (a bare tool built alike, less /bin/true): "
+        "%.2f ms;\n  beyond a bare C++ start and that one look: %.2f ms\n",
+        Median(bareCxx) - Median(bare), Median(own) - Median(bareCxx) - Median(look));
     std::printf("  processor time charged (median, max):\n");
     row("zelvora-cli show", showCpu);
     row("/bin/true", bareCpu);
     row("zelvora-cli --version", versionCpu);
+    row("a bare C++ tool built alike", bareCxxCpu);
     // The conversation's own reads (one wake-up a byte on a paced line) are charged here too,
     // so this is an upper bound of the program's own part, not a figure for the target.
     std::printf(
