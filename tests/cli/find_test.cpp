@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <memory>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +117,40 @@ TEST_F(FindAmongPorts, JsonNamesEachTimerWithItsDeviceAndVersion) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"COM12", "COM3", "COM40"}));
     EXPECT_EQ(found.at(1).at("device"), timers_[0]->DevicePath());
+}
+
+// Each port's conversation in one piece, though they were held side by side, and then what
+// came of each port.
+TEST_F(FindAmongPorts, TraceTellsEachPortsProbeWholeAndWhatCameOfIt) {
+    timers_.push_back(&Add("COM3", Timer()));
+    held_ = &Add("COM7", Timer());
+    holder_ = std::make_unique<test_support::HoldingProcess>(held_->DevicePath(), "line-logger");
+    home_.MapPort("COM8", "/dev/null");
+    const std::string trace = home_.Path() / "trace.txt";
+    const CliResult result = RunCli({"--trace", trace, "find"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ifstream file(trace);
+    std::stringstream text;
+    text << file.rdbuf();
+    // Times and the terminals' numbers are the run's own.
+    std::string shown = std::regex_replace(text.str(), std::regex(R"(\n +[0-9]+\.[0-9]{3} ms  )"), "\n");
+    shown = std::regex_replace(shown, std::regex(R"(^ +[0-9]+\.[0-9]{3} ms  )"), "");
+    shown = std::regex_replace(shown, std::regex(R"(/dev/pts/[0-9]+)"), "/dev/pts/N");
+    shown = std::regex_replace(shown, std::regex(R"(\(process [0-9]+\))"), "(process N)");
+    EXPECT_EQ(shown,
+              "find  probing 3 ports side by side: COM3, COM7, COM8\n"
+              "zelvora-cli " ZELVORA_VERSION " on COM3 (/dev/pts/N)\n"
+              "sent  \"V\"\n"
+              "read  \"ZELVORA TIMER ZT-6 SIXLANE\\x0d\\x0a\"\n"
+              "read  \"FIRMWARE 2.07 (SIMULATED)\\x0d\\x0a\"\n"
+              "zelvora-cli " ZELVORA_VERSION " on COM7 (/dev/pts/N)\n"
+              "open  failed: busy\n"
+              "zelvora-cli " ZELVORA_VERSION " on COM8 (/dev/null)\n"
+              "find  COM3: a timer answered \"ZELVORA TIMER ZT-6 SIXLANE\"\n"
+              "find  COM7: Port is already in use by another process. Held by line-logger "
+              "(process N).\n"
+              "find  COM8: Timer not responding on COM8\n");
+    EXPECT_EQ(held_->ReceivedBytes(), "");
 }
 
 TEST_F(FindAmongPorts, NoTimerIsExitThreeWithEachPortsReason) {
