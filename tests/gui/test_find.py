@@ -3,7 +3,9 @@
 timer answers is filled in and Connect takes the focus; the silent port got the probe and its
 "X", the timer "V" alone. The window stays drawn meanwhile and connects as usual afterwards."""
 import os
+import signal
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -45,6 +47,23 @@ class FindThePort(guikit.WindowTestCase):
         guikit.wait_for("the connection", lambda: a11y.enabled(disconnect))
         self.assertFalse(a11y.enabled(find))
         self.close_with_key(program)
+
+    def test_sigterm_ends_a_search_at_once(self):
+        silent = [guikit.Simulator(self.config, "--silent", port=port) for port in ("COM4", "COM9")]
+        for simulator in silent:
+            self.addCleanup(simulator.close)
+        program, a11y = self.start_program()
+        program.click_at(*a11y.centre(a11y.find("push button", "Find")))
+        for simulator in silent:
+            guikit.wait_for(f"the probe on {simulator.port}", lambda: simulator.sent(), timeout=5)
+        signalled = time.monotonic()
+        program.process.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(), 0)
+        # Unstopped, each probe would wait 2 s for "V" and as long again for "X".
+        self.assertLess(time.monotonic() - signalled, 3.0)
+        for simulator in silent:
+            self.assertEqual(simulator.sent_ending(lambda line: line.endswith("X")), ["VX"])
+        self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
 
 
 if __name__ == "__main__":
