@@ -105,8 +105,10 @@ std::string ReadChange(const std::vector<std::string_view>& words, std::vector<C
 std::string ReadCommand(const std::vector<std::string_view>& words, Arguments& arguments) {
     if (words.empty()) return "no command given";
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    if (words[0] == "ports" || words[0] == "show") {
-        arguments.command = words[0] == "ports" ? Command::Ports : Command::Show;
+    if (words[0] == "ports" || words[0] == "show" || words[0] == "find") {
+        arguments.command = words[0] == "ports"  ? Command::Ports
+                            : words[0] == "find" ? Command::Find
+                                                 : Command::Show;
         if (!rest.empty()) return "unexpected argument '" + std::string(rest[0]) + "'";
     } else if (words[0] == "set") {
         arguments.command = Command::Set;
@@ -124,6 +126,9 @@ std::string ReadCommand(const std::vector<std::string_view>& words, Arguments& a
     // What a dry run leaves out is the setters, and only apply would send more than one.
     if (arguments.dryRun && arguments.command != Command::Apply)
         return "option '--dry-run' goes with 'apply' only";
+    // A search tries every port: one named would be passed over without a word.
+    if (arguments.command == Command::Find && !arguments.port.empty())
+        return "option '--port' does not go with 'find', which tries every port";
     return "";
 }
 
@@ -154,6 +159,10 @@ Commands:
   ports                  the ports the window would list, one a line, COM2
                          before COM10: name, device, and for a USB adapter
                          its maker, product, serial number and by-id name
+  find                   probe every port at once for a timer ("V", then "X"
+                         when "V" is not answered; nothing else is sent) and
+                         list each port where one answered, USB adapters
+                         first, with its version and what the port leads to
   show                   connect, read the version and all six settings, print
                          them
   set timeout N          N in 0..255 (seconds; 0 disables the race timeout)
@@ -172,9 +181,10 @@ Commands:
 
 Options:
       --port NAME    the port to use (COM9, /dev/ttyUSB0); default: the port
-                     the window last connected on
-      --json         print one JSON object (an array for 'ports') on one line
-                     instead of text
+                     the window last connected on; 'auto': the one port
+                     'find' finds a timer on (refused when it finds several)
+      --json         print one JSON object (an array for 'ports' and 'find')
+                     on one line instead of text
       --trace FILE   append a record of every command and reply on the line
                      to FILE
       --dry-run      apply: say that this is a dry run and what would change,
@@ -207,8 +217,9 @@ Exit status:
   1    the timer did not take the change (read-back differs, or a bad lanes
        echo); apply names each setting not taken
   2    the command line or the settings file cannot be used (or no port
-       given and none stored)
-  3    no such port, or it could not be opened (the system's reason is given)
+       given and none stored, or --port auto found timers on several ports)
+  3    no such port, or it could not be opened (the system's reason is given);
+       find and --port auto: no timer answered on any port
   4    the port is busy
   5    permission denied on the port
   6    the timer does not answer; for show also: setup mode not confirmed or

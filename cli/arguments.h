@@ -9,14 +9,17 @@
 
 namespace cli {
 
-enum class Command { Ports, Show, Set, Apply };
+enum class Command { Ports, Find, Show, Set, Apply };
+
+// The --port word that asks for the one port a search finds a timer on.
+inline constexpr const char* kAutoPort = "auto";
 
 struct Arguments {
     bool help = false;
     bool version = false;
     bool json = false;
     bool dryRun = false;    // apply: say what would change, send no setter
-    std::string port;       // empty: the port the window stored
+    std::string port;       // empty: the port the window stored; kAutoPort: the one found
     std::string traceFile;  // empty: no trace
     Command command = Command::Show;
     std::string settingsFile;     // for Command::Apply; "-" is standard input

@@ -91,21 +91,33 @@ std::vector<std::string> Wrapped(std::string_view value, size_t width) {
     return lines;
 }
 
+// A value under its label, wrapped to the line's width.
+void Labelled(std::ostream& out, std::string_view label, std::string_view value) {
+    std::string_view shownLabel = label;
+    for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
+        out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece << '\n';
+        shownLabel = "";
+    }
+}
+
+// The port's name and its device, then what else the tooltip tells, one line each; then the
+// timer's version.
+void PrintPortAndVersion(std::ostream& out, const std::string& port,
+                         const timerlink::PortDescription& description,
+                         std::string_view version1, std::string_view version2) {
+    const std::vector<std::string> described = description.Lines();
+    Labelled(out, "Port:", port + " (" + (described.empty() ? "no device" : described.front()) + ")");
+    for (size_t i = 1; i < described.size(); ++i) Labelled(out, "", described[i]);
+    Labelled(out, "Version:", version1);
+    Labelled(out, "", version2);
+}
+
 void PrintText(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
     const auto line = [&](std::string_view label, std::string_view value) {
-        std::string_view shownLabel = label;
-        for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
-            out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece << '\n';
-            shownLabel = "";
-        }
+        Labelled(out, label, value);
     };
-    // The port's name and its device, then what else the tooltip tells, one line each.
-    const std::vector<std::string> described = r.description.Lines();
-    line("Port:", r.port + " (" + (described.empty() ? "no device" : described.front()) + ")");
-    for (size_t i = 1; i < described.size(); ++i) line("", described[i]);
-    line("Version:", r.version[0].Text());
-    line("", r.version[1].Text());
+    PrintPortAndVersion(out, r.port, r.description, r.version[0].Text(), r.version[1].Text());
     line("Setup mode:", r.setupConfirmed ? "confirmed" : "not confirmed");
     line("Race timeout:", s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
     line("Finish line:", s.finish.text.Text());
@@ -141,6 +153,27 @@ void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
     if (report.changed.empty()) out << timerlink::kNothingToChange << '\n';
     for (const Change& change : report.changed)
         out << timerlink::ChangeLine(change, report.timer.settings) << '\n';
+}
+
+void PrintFound(std::ostream& out, const std::vector<FoundTimer>& found, bool json) {
+    if (json) {
+        Json list = Json::array();
+        for (const FoundTimer& timer : found) {
+            Json port = Json::object();
+            AddPort(port, timer.port, timer.description);
+            port["version"] = Json::array({basics::ValidUtf8(timer.version[0]),
+                                           basics::ValidUtf8(timer.version[1])});
+            list.push_back(std::move(port));
+        }
+        PrintJson(out, list);
+        return;
+    }
+    // As show begins, a blank line between two timers.
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i > 0) out << '\n';
+        PrintPortAndVersion(out, found[i].port, found[i].description, found[i].version[0],
+                            found[i].version[1]);
+    }
 }
 
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json) {

@@ -35,4 +35,12 @@ void PrintSettings(std::ostream& out, const TimerReport& report, bool json);
 void PrintApplied(std::ostream& out, const AppliedReport& report, bool json);
 void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool json);
 
+// Where a search found a timer: each port with what it leads to and the timer's version.
+struct FoundTimer {
+    std::string port;
+    timerlink::PortDescription description;
+    std::string version[2];
+};
+void PrintFound(std::ostream& out, const std::vector<FoundTimer>& found, bool json);
+
 }  // namespace cli

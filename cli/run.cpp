@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/report.h"
@@ -11,6 +12,7 @@
 #include "link/serial_line.h"
 #include "link/setup_changes.h"
 #include "link/stored_port.h"
+#include "link/timer_search.h"
 #include "link/timer_session.h"
 #include "platform/afx/profile_store.h"
 #include "platform/basics/ascii.h"
@@ -69,6 +71,63 @@ int ListPorts(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     // An empty list on its own reads like a program that did nothing.
     if (ports.empty()) Say(err, "no port found");
     return kDone;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
+// Every port probed at once; the ports where a timer answered. Says why not on each port when
+// none did.
+struct Search {
+    timerlink::SearchResult result;
+    std::vector<FoundTimer> found;
+};
+
+Search SearchPorts(std::ostream& err, const std::function<bool()>& stop) {
+    CheckPortMap(err);
+    Search search;
+    const std::vector<CString> candidates = timerlink::SearchCandidates();
+    search.result = timerlink::SearchForTimers(candidates, stop);
+    for (const timerlink::SearchedPort& port : search.result.Found())
+        search.found.push_back({std::string(port.port.Text()), port.description,
+                                {std::string(port.version[0].Text()),
+                                 std::string(port.version[1].Text())}});
+    if (search.result.stopped || !search.found.empty()) return search;
+    if (candidates.empty()) {
+        Say(err, "no port found");
+        return search;
+    }
+    Say(err, "No timer answered on any port:");
+    for (const timerlink::SearchedPort& port : search.result.ports)
+        Say(err, std::string(port.port.Text()) + ": " +
+                     std::string(timerlink::WhyNoTimer(port).Text()));
+    return search;
+}
+
+int FindTimers(const Arguments& arguments, std::ostream& out, std::ostream& err,
+               const std::function<bool()>& stop) {
+    const Search search = SearchPorts(err, stop);
+    if (search.result.stopped) return kStopped;
+    PrintFound(out, search.found, arguments.json);
+    return search.found.empty() ? kNoSuchPort : kDone;
+}
+
+// --port auto: the one port a search finds a timer on; a status to end with when there is
+// not exactly one.
+std::variant<std::string, int> FoundPort(std::ostream& err, const std::function<bool()>& stop) {
+    const Search search = SearchPorts(err, stop);
+    if (search.result.stopped) return kStopped;
+    if (search.found.empty()) return kNoSuchPort;
+    if (search.found.size() == 1) return search.found.front().port;
+    std::vector<std::string> names;
+    for (const FoundTimer& timer : search.found) names.push_back(timer.port);
+    Say(err, "Timers answered on " + Listed(names) +
+                 "; name the one to use with --port NAME.");
+    return kUsageError;
 }
 
 // Whether the read-back shows the value `set` asked for; says what it shows otherwise.
@@ -174,7 +233,7 @@ class TimerRun {
         // What was shown is all the timer told: a show that misses any of it did not succeed.
         if (arguments_.command == Command::Show) {
             const std::vector<std::string> unread = report.settings.Unread();
-            if (!unread.empty()) Say(err_, "Not read from the timer: " + Listed(unread) + ".");
+            if (!unread.empty()) Say(err_, "Not read from the timer: " + CommaListed(unread) + ".");
             if (!unread.empty() || !session.SetupConfirmed()) status = kNoAnswer;
         }
         return status;
@@ -216,7 +275,7 @@ class TimerRun {
         return report.notTaken.empty() ? kDone : kNotTaken;
     }
 
-    static std::string Listed(const std::vector<std::string>& names) {
+    static std::string CommaListed(const std::vector<std::string>& names) {
         std::string list;
         for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
         return list;
@@ -254,9 +313,16 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         CheckPortMap(err);
         return ListPorts(arguments, out, err);
     }
-    const std::string port = arguments.port.empty() ? StoredPort(err) : arguments.port;
-    // A device path is taken as it is; any other name may be the user's own.
-    if (port.find('/') == std::string::npos) CheckPortMap(err);
+    if (arguments.command == Command::Find) return FindTimers(arguments, out, err, stop);
+    std::string port = arguments.port.empty() ? StoredPort(err) : arguments.port;
+    if (port == kAutoPort) {
+        const std::variant<std::string, int> found = FoundPort(err, stop);
+        if (const int* status = std::get_if<int>(&found)) return *status;
+        port = std::get<std::string>(found);
+    } else if (port.find('/') == std::string::npos) {
+        // A device path is taken as it is; any other name may be the user's own.
+        CheckPortMap(err);
+    }
     if (port.empty()) {
         err << program_info::UsageErrorText(
             "zelvora-cli", "no port given and none stored by the window; use --port NAME");

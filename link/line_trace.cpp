@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "link/line_trace_record.h"
 #include "platform/basics/shown_text.h"
@@ -32,6 +33,19 @@ struct TraceFile {
 TraceFile& Trace() {
     static auto* trace = new TraceFile;  // outlives every static that might still send "X"
     return *trace;
+}
+
+// Where this thread's records go instead of the file, while a capture lives.
+thread_local std::string* captured = nullptr;
+
+// One record, written to the capture of this thread when there is one, else to the file.
+void WriteLocked(TraceFile& trace, const std::string& line) {
+    if (captured != nullptr) {
+        *captured += line;
+        return;
+    }
+    std::fputs(line.c_str(), trace.file);
+    std::fflush(trace.file);
 }
 
 void CloseLocked(TraceFile& trace) {
@@ -98,9 +112,10 @@ void WriteEvent(trace::Clock::time_point when, std::string_view direction,
     OpenFromEnvironmentLocked(trace);
     if (trace.file == nullptr) return;
     const double millis = std::chrono::duration<double, std::milli>(when - kRunBegan).count();
-    std::fprintf(trace.file, "%13.3f ms  %-5.*s %s\n", millis, static_cast<int>(direction.size()),
-                 direction.data(), what.c_str());
-    std::fflush(trace.file);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%13.3f ms  %-5.*s ", millis,
+                  static_cast<int>(direction.size()), direction.data());
+    WriteLocked(trace, stamp + what + "\n");
 }
 
 }  // namespace
@@ -137,9 +152,9 @@ void RecordOpen(std::string_view port, std::string_view device, std::string_view
         OpenFromEnvironmentLocked(trace);
         if (trace.file == nullptr) return;
         // The header goes where the records go, a terminal perhaps: the names are shown escaped.
-        std::fprintf(trace.file, "%s %s on %s (%s)\n", basics::ShownText(trace.program).c_str(),
-                     program_info::Version(), basics::ShownText(port).c_str(),
-                     basics::ShownText(device).c_str());
+        WriteLocked(trace, basics::ShownText(trace.program) + " " + program_info::Version() +
+                               " on " + basics::ShownText(port) + " (" +
+                               basics::ShownText(device) + ")\n");
     }
     if (!failure.empty()) WriteEvent(when, "open", "failed: " + basics::ShownText(failure));
 }
@@ -154,6 +169,32 @@ void RecordRead(Clock::time_point when, std::string_view bytes, std::string_view
     std::string what = bytes.empty() ? std::string() : Quoted(bytes);
     if (!ending.empty()) what += (what.empty() ? "(" : " (") + std::string(ending) + ")";
     WriteEvent(when, "read", what);
+}
+
+void RecordNote(Clock::time_point when, std::string_view what, std::string_view text) {
+    WriteEvent(when, what, basics::ShownText(text));
+}
+
+ThreadCapture::ThreadCapture() : previous_(captured) {
+    captured = &text_;
+}
+
+ThreadCapture::~ThreadCapture() {
+    captured = previous_;
+}
+
+std::string ThreadCapture::Take() {
+    return std::exchange(text_, std::string());
+}
+
+void WriteCaptured(std::string_view records) {
+    if (records.empty()) return;
+    TraceFile& trace = Trace();
+    std::lock_guard lock(trace.mutex);
+    OpenFromEnvironmentLocked(trace);
+    if (trace.file == nullptr) return;
+    std::fwrite(records.data(), 1, records.size(), trace.file);
+    std::fflush(trace.file);
 }
 
 }  // namespace trace

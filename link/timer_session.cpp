@@ -148,6 +148,10 @@ bool TimerSession::SetLanes(const LaneValues& lanes) {
     return Send(command).text == command;
 }
 
+void TimerSession::EndAsProbed() {
+    if (!version_[0].IsEmpty()) released_ = true;
+}
+
 void TimerSession::Release() {
     if (released_ || lost_) return;
     released_ = true;

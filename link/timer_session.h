@@ -92,6 +92,10 @@ class TimerSession {
     // no reply is read. Once: the session's end sends nothing more.
     void Release();
 
+    // Ends a session that only probed: a timer that answered was asked nothing that needs
+    // undoing, so its end writes nothing more. A probe that went unanswered keeps its rule.
+    void EndAsProbed();
+
     // The kernel reported the line gone outside an exchange (a hang-up seen while idle): the
     // port is closed and the session lost, as when an exchange meets it.
     void LineGone();

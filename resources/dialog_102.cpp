@@ -1,8 +1,8 @@
 // The main window's layout, in dialog units, in tab order.
 // The starting-gate group sits between the timeout and finish-line groups on screen but
 // comes after them in tab order: it was added to the window after the others. So were the
-// bottom row (setups, help, about) and the port box's label; the label comes last, so that
-// its mnemonic wraps round to the port box, the first control.
+// bottom row (setups, help, about), Find beside the port box and the port box's label; the
+// label comes last, so that its mnemonic wraps round to the port box, the first control.
 
 #include "platform/afx/resources.h"
 #include "resources/resource.h"
@@ -30,10 +30,10 @@ const afx::DialogTemplate kDialog102{
     {
         {IDC_PORT, ControlKind::ComboBox, "", 31, 7, 67, 193,
          kStyleDropDown | kStyleSort | kStyleVScroll | kStyleTabStop},
-        {IDC_CONNECT, ControlKind::PushButton, "Connect", 107, 7, 50, 14, kButton},
-        {IDC_DISCONNECT, ControlKind::PushButton, "Disconnect", 166, 7, 50, 14,
+        {IDC_CONNECT, ControlKind::PushButton, "Connect", 142, 7, 50, 14, kButton},
+        {IDC_DISCONNECT, ControlKind::PushButton, "Disconnect", 198, 7, 50, 14,
          kButton | kStyleDisabled},
-        {IDC_REFRESH, ControlKind::PushButton, "&Refresh", 231, 7, 50, 14, kButton},
+        {IDC_REFRESH, ControlKind::PushButton, "&Refresh", 264, 7, 50, 14, kButton},
         {IDC_VERSION, ControlKind::StaticText, "Static", 7, 26, 307, 31, kStyleSunken},
         {IDC_STATIC, ControlKind::GroupBox, "Race &Timeout", 7, 59, 307, 37, 0},
         {IDC_RACE_TIMEOUT, ControlKind::Edit, "", 13, 76, 38, 14,
@@ -78,6 +78,7 @@ const afx::DialogTemplate kDialog102{
          kButton | kStyleDisabled},
         {IDC_SHOW_HELP, ControlKind::PushButton, "&Help", 163, 350, 72, 14, kButton},
         {IDC_ABOUT, ControlKind::PushButton, "&About", 242, 350, 72, 14, kButton},
+        {IDC_FIND_PORT, ControlKind::PushButton, "&Find", 102, 7, 34, 14, kButton},
         {IDC_STATIC, ControlKind::StaticText, "&Port:", 7, 9, 22, 8, 0},
     },
 };

@@ -27,5 +27,6 @@ inline constexpr int IDC_OPEN_SETUP = 1025;
 inline constexpr int IDC_SAVE_SETUP = 1026;
 inline constexpr int IDC_SHOW_HELP = 1027;
 inline constexpr int IDC_ABOUT = 1028;
+inline constexpr int IDC_FIND_PORT = 1029;
 inline constexpr int IDC_CLOSE = 2;  // the dialog's cancel command
 inline constexpr int IDC_STATIC = -1;

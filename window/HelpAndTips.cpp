@@ -20,6 +20,10 @@ const char* const kPortTip =
     "The serial port the timer is plugged into: choose it from the list or type its name.";
 
 const ControlTip kTips[] = {
+    {IDC_FIND_PORT,
+     "Look for the timer on every port at once and fill in the port it answers on; press "
+     "Connect then.",
+     nullptr},
     {IDC_CONNECT, "Open the port, then read the timer's version and its settings.", nullptr},
     {IDC_DISCONNECT, "Let the timer go back to racing and close the port.", nullptr},
     {IDC_REFRESH, "Read every setting from the timer again.", nullptr},

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CTimerConfigDlg, CDialog)
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_CONNECT, &CTimerConfigDlg::OnConnect)
+ON_BN_CLICKED(IDC_FIND_PORT, &CTimerConfigDlg::OnFindPort)
 ON_CBN_DROPDOWN(IDC_PORT, &CTimerConfigDlg::OnDropDownPort)
 ON_CBN_EDITCHANGE(IDC_PORT, &CTimerConfigDlg::OnEditChangePort)
 ON_BN_CLICKED(IDC_SET_TIMEOUT, &CTimerConfigDlg::OnSetTimeout)
@@ -111,6 +112,8 @@ void CTimerConfigDlg::SetLaneFields(const timerlink::LaneValues& lanes) {
 void CTimerConfigDlg::UpdateControlStates() {
     const BOOL connected = IsConnected();
     m_btnConnect.EnableWindow(!connected);
+    // The connected timer's port is this window's: a search would only find it taken.
+    GetDlgItem(IDC_FIND_PORT)->EnableWindow(!connected);
     m_btnDisconnect.EnableWindow(connected);
     m_btnSetTimeout.EnableWindow(connected);
     m_btnRefresh.EnableWindow(connected);

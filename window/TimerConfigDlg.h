@@ -70,6 +70,7 @@ class CTimerConfigDlg : public CDialog {
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnConnect();
+    afx_msg void OnFindPort();
     afx_msg void OnDropDownPort();
     afx_msg void OnEditChangePort();
     afx_msg void OnDisconnect();

@@ -45,6 +45,7 @@ void ReadUsbDescriptors(dev_t device, const SystemRoots& roots, DeviceIdentity& 
     if (ec) return;
     for (; folder != top && folder.has_relative_path(); folder = folder.parent_path()) {
         if (fs::is_regular_file(folder / "idVendor", ec)) {
+            identity.usb = true;
             identity.manufacturer = Attribute(folder / "manufacturer");
             identity.product = Attribute(folder / "product");
             identity.serial = Attribute(folder / "serial");

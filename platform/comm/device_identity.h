@@ -16,6 +16,8 @@ struct DeviceIdentity {
     std::string serial;
     // /dev/serial/by-id/<entry> leading to the device; empty when udev made none.
     std::string stableName;
+    // The terminal belongs to a USB device, whether or not that device names itself.
+    bool usb = false;
 };
 
 // What is known of the character device at `path` (a path under /dev as the port map or the

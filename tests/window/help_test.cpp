@@ -79,7 +79,7 @@ TEST_F(Help, EverySettingsControlNamesItsCommandLineSetting) {
         {IDC_CHANGE_DIGIT_MODE, "digit"},
     };
     const int others[] = {IDC_CONNECT,    IDC_DISCONNECT, IDC_REFRESH,   IDC_CLOSE, IDC_VERSION,
-                          IDC_OPEN_SETUP, IDC_SAVE_SETUP, IDC_SHOW_HELP, IDC_ABOUT};
+                          IDC_OPEN_SETUP, IDC_SAVE_SETUP, IDC_SHOW_HELP, IDC_ABOUT, IDC_FIND_PORT};
     RunApp([&](CTimerConfigDlg&, HeadlessDialog& window) {
         for (const SettingControl& control : controls) {
             const std::string tip = window.Description(control.id);
