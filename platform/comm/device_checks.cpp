@@ -67,8 +67,8 @@ bool ControllingTerminal(const SystemRoots& roots, dev_t& device) {
     char state = 0;
     long parent = 0, group = 0, session = 0;
     unsigned long tty = 0;
-    if (std::sscanf(buffer.data() + end_of_name + 1, " %c %ld %ld %ld %lu", &state, &parent,
-                    &group, &session, &tty) != 5 ||
+    if (std::sscanf(buffer.data() + end_of_name + 1, " %c %ld %ld %ld %lu", &state, &parent, &group,
+                    &session, &tty) != 5 ||
         tty == 0) {
         return false;
     }
@@ -109,6 +109,15 @@ std::string KernelDeviceName(dev_t device, const SystemRoots& roots) {
     std::error_code ec;
     const fs::path target = fs::canonical(SysfsEntry(device, roots), ec);
     return ec ? std::string() : target.filename().string();
+}
+
+bool IsTerminalNode(dev_t device, const SystemRoots& roots) {
+    if (IsPseudoTerminalSlave(device)) {
+        return true;  // pseudo-terminals have no entry of their own in sysfs
+    }
+    std::error_code ec;
+    const fs::path subsystem = fs::read_symlink(SysfsEntry(device, roots) / "subsystem", ec);
+    return !ec && subsystem.filename() == "tty";
 }
 
 bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots) {

@@ -16,6 +16,10 @@ namespace comm {
 // does not list it (pseudo-terminals, devices of a driver without a sysfs class).
 std::string KernelDeviceName(dev_t device, const SystemRoots& roots);
 
+// A terminal line of any kind (a serial port, a pseudo-terminal, a virtual console), told
+// from the kernel's device class without opening it.
+bool IsTerminalNode(dev_t device, const SystemRoots& roots);
+
 // A built-in UART slot (ttyS*, ttyAMA*) that the serial core reports with no UART behind it
 // (type 0, or no type at all). Such nodes exist on every PC whether or not there is a port.
 bool IsEmptyUartSlot(dev_t device, const SystemRoots& roots);

@@ -128,6 +128,12 @@ comm::PortOpening comm::OpenPortDevice(std::string_view name, DWORD dwShareMode)
         opening.holder = NamedHolder(sought, others, roots);
         return opening;
     };
+    // A terminal line someone else holds is turned away unopened: an open raises DTR and RTS
+    // on a real adapter, which resets many a board on the other program's line. What is no
+    // terminal (/dev/null, which everybody holds) is opened, to fail later as no serial port.
+    if (dwShareMode == 0 && !others.empty() && IsTerminalNode(named.device, roots)) {
+        return busy(Refused(ERROR_SHARING_VIOLATION));
+    }
     // No controlling terminal, and no wait for carrier on adapters that would block here.
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -1,12 +1,13 @@
 // zelvora-cli find and --port auto against several simulated timers and lines that are no
 // timer at once: which ports it names, and what each port got on its wire.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/config_home.h"
 #include "tests/support/holding_process.h"
+#include "tests/support/open_watch.h"
 
 namespace {
 
@@ -63,7 +65,8 @@ class FindAmongPorts : public testing::Test {
     void AddTimersAndRefusedPorts() {
         for (const char* name : {"COM3", "COM12", "COM40"}) timers_.push_back(&Add(name, Timer()));
         held_ = &Add("COM7", Timer());
-        holder_ = std::make_unique<test_support::HoldingProcess>(held_->DevicePath(), "line-logger");
+        holder_ =
+            std::make_unique<test_support::HoldingProcess>(held_->DevicePath(), "line-logger");
         home_.MapPort("COM8", "/dev/null");
     }
 
@@ -78,12 +81,15 @@ class FindAmongPorts : public testing::Test {
 
 TEST_F(FindAmongPorts, ListsExactlyTheTimersAndTouchesNothingElse) {
     AddTheMix();
+    test_support::OpenWatch heldOpens(held_->DevicePath());
+    ASSERT_TRUE(heldOpens.Watching());
     const CliResult result = RunCli({"find"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     // In the port box's order, as text: COM12 before COM3.
-    const std::string version = "Version:        ZELVORA TIMER ZT-6 SIXLANE\n"
-                                "                FIRMWARE 2.07 (SIMULATED)\n";
+    const std::string version =
+        "Version:        ZELVORA TIMER ZT-6 SIXLANE\n"
+        "                FIRMWARE 2.07 (SIMULATED)\n";
     std::string expected;
     for (size_t i = 0; i < 3; ++i) {
         const char* name = std::vector<const char*>{"COM12", "COM3", "COM40"}[i];
@@ -102,6 +108,14 @@ TEST_F(FindAmongPorts, ListsExactlyTheTimersAndTouchesNothingElse) {
     EXPECT_EQ(noisy_->ReceivedBytes(), "VX");
     EXPECT_EQ(held_->ReceivedBytes(), "");
     for (const sim::PtyTimer* timer : timers_) EXPECT_FALSE(timer->State().setupMode);
+
+    // The held line was not even opened: an open alone raises DTR on a real adapter. The
+    // watch does see an open when there is one.
+    EXPECT_EQ(heldOpens.TakeOpens(), 0);
+    const int fd = ::open(held_->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(heldOpens.TakeOpens(), 1);
 }
 
 TEST_F(FindAmongPorts, JsonNamesEachTimerWithItsDeviceAndVersion) {
@@ -133,19 +147,23 @@ TEST_F(FindAmongPorts, TraceTellsEachPortsProbeWholeAndWhatCameOfIt) {
     std::stringstream text;
     text << file.rdbuf();
     // Times and the terminals' numbers are the run's own.
-    std::string shown = std::regex_replace(text.str(), std::regex(R"(\n +[0-9]+\.[0-9]{3} ms  )"), "\n");
+    std::string shown =
+        std::regex_replace(text.str(), std::regex(R"(\n +[0-9]+\.[0-9]{3} ms  )"), "\n");
     shown = std::regex_replace(shown, std::regex(R"(^ +[0-9]+\.[0-9]{3} ms  )"), "");
     shown = std::regex_replace(shown, std::regex(R"(/dev/pts/[0-9]+)"), "/dev/pts/N");
     shown = std::regex_replace(shown, std::regex(R"(\(process [0-9]+\))"), "(process N)");
     EXPECT_EQ(shown,
               "find  probing 3 ports side by side: COM3, COM7, COM8\n"
-              "zelvora-cli " ZELVORA_VERSION " on COM3 (/dev/pts/N)\n"
+              "zelvora-cli " ZELVORA_VERSION
+              " on COM3 (/dev/pts/N)\n"
               "sent  \"V\"\n"
               "read  \"ZELVORA TIMER ZT-6 SIXLANE\\x0d\\x0a\"\n"
               "read  \"FIRMWARE 2.07 (SIMULATED)\\x0d\\x0a\"\n"
-              "zelvora-cli " ZELVORA_VERSION " on COM7 (/dev/pts/N)\n"
+              "zelvora-cli " ZELVORA_VERSION
+              " on COM7 (/dev/pts/N)\n"
               "open  failed: busy\n"
-              "zelvora-cli " ZELVORA_VERSION " on COM8 (/dev/null)\n"
+              "zelvora-cli " ZELVORA_VERSION
+              " on COM8 (/dev/null)\n"
               "find  COM3: a timer answered \"ZELVORA TIMER ZT-6 SIXLANE\"\n"
               "find  COM7: Port is already in use by another process. Held by line-logger "
               "(process N).\n"
@@ -161,7 +179,8 @@ TEST_F(FindAmongPorts, NoTimerIsExitThreeWithEachPortsReason) {
         const CliResult result = json ? RunCli({"--json", "find"}) : RunCli({"find"});
         EXPECT_EQ(result.status, 3) << result.err;
         EXPECT_EQ(result.out, json ? "[]\n" : "");
-        EXPECT_NE(result.err.find("zelvora-cli: No timer answered on any port:\n"), std::string::npos)
+        EXPECT_NE(result.err.find("zelvora-cli: No timer answered on any port:\n"),
+                  std::string::npos)
             << result.err;
         for (const char* name : {"COM5", "COM6", "COM8"})
             EXPECT_NE(result.err.find(std::string("zelvora-cli: ") + name +
