@@ -6,6 +6,7 @@
 #include "link/json_text.h"
 #include "link/setup_changes.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 
 namespace cli {
 namespace {
@@ -93,26 +94,36 @@ std::vector<std::string> Wrapped(std::string_view value, size_t width) {
 
 void PrintText(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
+    // A language whose labels are longer widens the label column for all of them alike.
+    size_t labelWidth = kLabelWidth;
+    for (const char* label : {_("Port:"), _("Version:"), _("Setup mode:"), _("Race timeout:"),
+                              _("Finish line:"), _("Starting gate:"), _("Segments:"), _("Digits:"),
+                              _("Active lanes:")})
+        labelWidth = std::max(labelWidth, Columns(label) + 2);
     const auto line = [&](std::string_view label, std::string_view value) {
         std::string_view shownLabel = label;
-        for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
-            out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece << '\n';
+        for (const std::string& piece : Wrapped(value, kLineWidth - labelWidth)) {
+            out << shownLabel << std::string(labelWidth - Columns(shownLabel), ' ') << piece << '\n';
             shownLabel = "";
         }
     };
     // The port's name and its device, then what else the tooltip tells, one line each.
     const std::vector<std::string> described = r.description.Lines();
-    line("Port:", r.port + " (" + (described.empty() ? "no device" : described.front()) + ")");
+    line(_("Port:"), r.port + " (" + (described.empty() ? _("no device") : described.front()) + ")");
     for (size_t i = 1; i < described.size(); ++i) line("", described[i]);
-    line("Version:", r.version[0].Text());
+    line(_("Version:"), r.version[0].Text());
     line("", r.version[1].Text());
-    line("Setup mode:", r.setupConfirmed ? "confirmed" : "not confirmed");
-    line("Race timeout:", s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
-    line("Finish line:", s.finish.text.Text());
-    line("Starting gate:", s.gate.text.Text());
-    line("Segments:", s.segment.text.Text());
-    line("Digits:", s.digit.text.Text());
-    line("Active lanes:", s.Lanes() ? timerlink::LanesText(*s.Lanes()) : "(no valid reply)");
+    line(_("Setup mode:"), r.setupConfirmed ? _("confirmed") : _("not confirmed"));
+    line(_("Race timeout:"),
+         s.timeout ? basics::Formatted(basics::TranslatedCount("%d seconds", "%d seconds",
+                                                               static_cast<unsigned long>(*s.timeout)),
+                                       *s.timeout)
+                   : _("(no valid reply)"));
+    line(_("Finish line:"), s.finish.text.Text());
+    line(_("Starting gate:"), s.gate.text.Text());
+    line(_("Segments:"), s.segment.text.Text());
+    line(_("Digits:"), s.digit.text.Text());
+    line(_("Active lanes:"), s.Lanes() ? timerlink::LanesText(*s.Lanes()) : _("(no valid reply)"));
 }
 
 }  // namespace
@@ -137,8 +148,8 @@ void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
         PrintJson(out, object);
         return;
     }
-    if (report.dryRun) out << timerlink::kDryRunLine << '\n';
-    if (report.changed.empty()) out << timerlink::kNothingToChange << '\n';
+    if (report.dryRun) out << _(timerlink::kDryRunLine) << '\n';
+    if (report.changed.empty()) out << _(timerlink::kNothingToChange) << '\n';
     for (const Change& change : report.changed)
         out << timerlink::ChangeLine(change, report.timer.settings) << '\n';
 }
@@ -161,7 +172,7 @@ void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool jso
         const timerlink::PortDescription& d = entry.description;
         // A maker's strings come from the device itself.
         rows.push_back(
-            {basics::ShownText(entry.port), basics::ShownText(d.Present() ? d.device : "no device"),
+            {basics::ShownText(entry.port), basics::ShownText(d.Present() ? d.device : _("no device")),
              basics::ShownText(d.MakerLine()), basics::ShownText(d.identity.stableName)});
         for (size_t i = 0; i < widths.size(); ++i)
             widths[i] = std::max(widths[i], Columns(rows.back()[i]));

@@ -18,6 +18,7 @@
 #include "platform/basics/shown_text.h"
 #include "platform/comm/port_map.h"
 #include "program_info/program_info.h"
+#include "platform/basics/translation.h"
 
 namespace cli {
 namespace {
@@ -26,7 +27,7 @@ using timerlink::Change;
 
 // A warning goes on with the run: it says what was passed over and why.
 void Warn(std::ostream& err, const std::string& text) {
-    err << "zelvora-cli: warning: " << basics::ShownText(text) << '\n';
+    err << "zelvora-cli: " << _("warning: ") << basics::ShownText(text) << '\n';
 }
 
 // The window's store: read to find the port it last connected on, and never written here. One
@@ -35,7 +36,8 @@ std::string StoredPort(std::ostream& err) {
     const timerlink::StoreLocation& at = timerlink::kStoredPort;
     const auto store = afx::ProfileStorePath(at.company, at.program);
     if (const auto problem = afx::StoreReadProblem(store))
-        Warn(err, "cannot read the window's store " + store.string() + ": " + *problem);
+        Warn(err, basics::Formatted(_("cannot read the window's store %s: %s"), store.string().c_str(),
+                                   problem->c_str()));
     return afx::ReadProfileValue(store, at.section, at.value).value_or("");
 }
 
@@ -44,8 +46,9 @@ std::string StoredPort(std::ostream& err) {
 void CheckPortMap(std::ostream& err) {
     const auto problem = comm::PortMapProblem();
     if (!problem) return;
-    Warn(err, "cannot read the port map folder " + basics::PortMapDirectory()->string() + ": " +
-                  *problem + "; only the built-in names COM1 to COM128 are known");
+    Warn(err, basics::Formatted(_("cannot read the port map folder %s: %s; only the built-in names "
+                                  "COM1 to COM128 are known"),
+                                basics::PortMapDirectory()->string().c_str(), problem->c_str()));
 }
 
 // One line of a message. Each begins with the program's name, so that a script's log tells
@@ -67,7 +70,7 @@ int ListPorts(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     });
     PrintPorts(out, ports, arguments.json);
     // An empty list on its own reads like a program that did nothing.
-    if (ports.empty()) Say(err, "no port found");
+    if (ports.empty()) Say(err, _("no port found"));
     return kDone;
 }
 
@@ -76,10 +79,11 @@ bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, 
     switch (change.setting) {
         case Change::Setting::Timeout:
             held = settings.timeout ? "timeout " + std::to_string(*settings.timeout)
-                                    : "no valid timeout";
+                                    : _("no valid timeout");
             break;
         case Change::Setting::Lanes:
-            held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes()) : "no valid lanes";
+            held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes())
+                                    : _("no valid lanes");
             break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
@@ -167,13 +171,15 @@ class TimerRun {
         std::string held;
         if (arguments_.command == Command::Set && status == kDone &&
             !TakenBySet(arguments_.changes.front(), report.settings, held)) {
-            Say(err_, "The timer did not take the change: it holds " + held + ".");
+            Say(err_, basics::Formatted(_("The timer did not take the change: it holds %s."),
+                                        held.c_str()));
             status = kNotTaken;
         }
         // What was shown is all the timer told: a show that misses any of it did not succeed.
         if (arguments_.command == Command::Show) {
             const std::vector<std::string> unread = report.settings.Unread();
-            if (!unread.empty()) Say(err_, "Not read from the timer: " + Listed(unread) + ".");
+            if (!unread.empty())
+                Say(err_, basics::Formatted(_("Not read from the timer: %s."), Listed(unread).c_str()));
             if (!unread.empty() || !session.SetupConfirmed()) status = kNoAnswer;
         }
         return status;
@@ -256,7 +262,7 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
     if (port.find('/') == std::string::npos) CheckPortMap(err);
     if (port.empty()) {
         err << program_info::UsageErrorText(
-            "zelvora-cli", "no port given and none stored by the window; use --port NAME");
+            "zelvora-cli", _("no port given and none stored by the window; use --port NAME"));
         return kUsageError;
     }
     return TimerRun(arguments, port, out, err, stop).Carry();

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/afx/wx/run_program.h"
 #include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
+#include "platform/basics/translation.h"
 
 namespace {
 
@@ -61,8 +63,14 @@ class ZelvoraApp : public wxApp {
         return toolkitStarted;
     }
 
-    // The program takes no command line: skip wx's option parsing.
-    bool OnInit() override { return true; }
+    // The program takes no command line: skip wx's option parsing. The toolkit's own words
+    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do.
+    bool OnInit() override {
+        auto* translations = new wxTranslations;
+        wxTranslations::Set(translations);
+        translations->AddStdCatalog();
+        return true;
+    }
 
     int OnRun() override { return afx::wx::RunProgram(); }
 };
@@ -72,6 +80,7 @@ class ZelvoraApp : public wxApp {
 wxIMPLEMENT_APP_NO_MAIN(ZelvoraApp);
 
 int main(int argc, char** argv) {
+    basics::StartTranslations("zelvora");
     const afx::wx::ProgramOptions options = afx::wx::ReadProgramOptions(argc, argv);
     // As GNU programs do, --help and --version met before a fault in the line are obeyed.
     if (options.help) {
@@ -93,20 +102,26 @@ int main(int argc, char** argv) {
                               : traceVariable != nullptr ? traceVariable
                                                          : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
-        std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
-                     basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Formatted(basics::Translated("cannot append to the trace file '%s': %s"),
+                                       basics::ShownText(trace).c_str(),
+                                       basics::ShownText(why).c_str())
+                         .c_str());
         return program_info::kUsageError;
     }
     heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
     if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Formatted(basics::Translated("cannot open a window: %s"), basics::ShownText(why).c_str())
+                         .c_str());
         return EXIT_FAILURE;
     }
     // The options are ours: the toolkit sees the program's name alone.
     int toolkitArgc = 1;
     const int status = wxEntry(toolkitArgc, argv);
     if (!toolkitStarted) {
-        std::fputs("zelvora: cannot open a window: the display refused the toolkit\n", stderr);
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Translated("cannot open a window: the display refused the toolkit"));
         return EXIT_FAILURE;
     }
     return status;
