@@ -6,6 +6,8 @@ foreach(kind untranslated only-fuzzy)
     if(failed)
         message(FATAL_ERROR "${CATALOG}: msgattrib failed")
     endif()
+    # A semicolon would split the list of texts below; a comma reads as well in a report.
+    string(REPLACE ";" "," lacking "${lacking}")
     string(REGEX MATCHALL "\nmsgid \"[^\n]*\"(\n\"[^\n]*\")?" entries "${lacking}")
     set(names)
     foreach(entry IN LISTS entries)
