@@ -15,15 +15,16 @@ LOCALES = os.environ.get("ZELVORA_TEST_LOCALES", "")
 # button says in it.
 LANGUAGES = {
     "C.UTF-8": dict(connect="Connect", disconnect="Disconnect", lanes="Set Active Lanes",
-                    finish="Change Finish Line Mode", no="No",
+                    finish="Change Finish Line Mode", no="No", ok="OK",
                     question="Finish line is currently set to detect a finish",
                     warning="Timer not responding on NOPE"),
     "de_DE.UTF-8": dict(connect="Verbinden", disconnect="Trennen", lanes="Aktive Bahnen setzen",
-                        finish="Ziellinien-Modus ändern", no="Nein",
+                        finish="Ziellinien-Modus ändern", no="Nein", ok="OK",
                         question="Die Ziellinie erkennt ein Ziel derzeit",
                         warning="Zeitmesser antwortet nicht an NOPE"),
     "fr_FR.UTF-8": dict(connect="Connecter", disconnect="Déconnecter",
                         lanes="Régler les couloirs", finish="Changer le mode d'arrivée", no="Non",
+                        ok="Ok",
                         question="La ligne d'arrivée détecte actuellement une arrivée",
                         warning="Le chronomètre ne répond pas sur NOPE"),
 }
@@ -59,7 +60,7 @@ class Language(guikit.WindowTestCase):
         guikit.wait_for("the box to close", lambda: a11y.find("alert") is None, timeout=5)
 
     def walk_through(self, locale):
-        """A warning, a connect, a question answered No, and the close; returns the bytes the
+        """A connect, a question answered No, a warning, and the close; returns the lines the
         timer heard."""
         words = LANGUAGES[locale]
         simulator = guikit.Simulator(self.config)
@@ -68,18 +69,6 @@ class Language(guikit.WindowTestCase):
         self.assertIsNotNone(a11y.find("push button", words["lanes"]))
 
         program.keys("ctrl+a")
-        program.type_text("NOPE")
-        program.click_at(*a11y.centre(a11y.find("push button", words["connect"])))
-        box, labels = self.box_labels(a11y)
-        self.assertTrue(any(label.startswith(words["warning"]) for label in labels), labels)
-        ok = [n for n in a11y.find_all(
-            lambda n: n is not None and n.getRoleName() == "push button", box)]
-        self.assertEqual(len(ok), 1)
-        program.click_at(*a11y.centre(ok[0]))
-        guikit.wait_for("the box to close", lambda: a11y.find("alert") is None, timeout=5)
-
-        program.xdotool("windowfocus", "--sync", program.find_window("Zelvora"))
-        program.keys("alt+p", "ctrl+a")
         program.type_text("COM9")
         program.click_at(*a11y.centre(a11y.find("push button", words["connect"])))
         disconnect = a11y.find("push button", words["disconnect"])
@@ -90,12 +79,26 @@ class Language(guikit.WindowTestCase):
         self.assertTrue(any(label.startswith(words["question"]) for label in labels), labels)
         self.press_in_box(program, a11y, box, words["no"])
 
+        # Let go, then a port with nothing behind it: the warning.
+        program.click_at(*a11y.centre(disconnect))
+        connect = a11y.find("push button", words["connect"])
+        guikit.wait_for("the release", lambda: a11y.enabled(connect))
+        program.keys("alt+p", "ctrl+a")
+        program.type_text("NOPE")
+        program.click_at(*a11y.centre(connect))
+        box, labels = self.box_labels(a11y)
+        self.assertTrue(any(label.startswith(words["warning"]) for label in labels), labels)
+        buttons = a11y.find_all(lambda n: n is not None and n.getRoleName() == "push button", box)
+        self.assertEqual([b.name for b in buttons], [words["ok"]])
+        program.click_at(*a11y.centre(buttons[0]))
+        guikit.wait_for("the box to close", lambda: a11y.find("alert") is None, timeout=5)
+
         program.xdotool("windowfocus", "--sync", program.find_window("Zelvora"))
         program.keys("Escape")
         self.assertEqual(program.wait_exit(), 0)
         self.assertEqual(guikit.toolkit_warnings(program.stderr()), [])
         heard = simulator.sent_ending(lambda line: line == "X")
-        simulator.close()
+        simulator.close()  # its COM9 is published anew for the next language
         return heard
 
     def test_german_and_french_windows_say_the_same_to_the_timer_as_the_english(self):
