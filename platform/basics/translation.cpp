@@ -59,6 +59,11 @@ const char* TranslatedCount(const char* singular, const char* plural, unsigned l
     return ::ngettext(singular, plural, count);
 }
 
+bool CatalogLoaded() {
+    // A loaded catalog answers the empty text with its header; without one it stays empty.
+    return *::gettext("") != '\0';
+}
+
 std::string Formatted(const char* format, ...) {
     va_list args;
     va_start(args, format);

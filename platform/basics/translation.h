@@ -23,6 +23,10 @@ const char* Translated(const char* english) __attribute__((format_arg(1)));
 const char* TranslatedCount(const char* singular, const char* plural, unsigned long count)
     __attribute__((format_arg(1), format_arg(2)));
 
+// Whether the program's catalog for the user's language was found: the program speaks English
+// otherwise, and so should everything it shows.
+bool CatalogLoaded();
+
 // printf's formatting into a string. A translation may take the arguments in another order
 // (%2$s before %1$s).
 std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));

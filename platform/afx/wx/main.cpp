@@ -64,8 +64,11 @@ class ZelvoraApp : public wxApp {
     }
 
     // The program takes no command line: skip wx's option parsing. The toolkit's own words
-    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do.
+    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do; in
+    // English there is nothing to load, and looking through every language the system has for
+    // the toolkit's catalog would only slow the start.
     bool OnInit() override {
+        if (!basics::CatalogLoaded()) return true;
         auto* translations = new wxTranslations;
         wxTranslations::Set(translations);
         translations->AddStdCatalog();
