@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace basics {
 namespace {
@@ -59,9 +60,14 @@ const char* TranslatedCount(const char* singular, const char* plural, unsigned l
     return ::ngettext(singular, plural, count);
 }
 
-bool CatalogLoaded() {
-    // A loaded catalog answers the empty text with its header; without one it stays empty.
-    return *::gettext("") != '\0';
+std::string CatalogLanguage() {
+    // A loaded catalog answers the empty text with its header, which names its language.
+    const std::string header = ::gettext("");
+    constexpr std::string_view kField = "Language: ";
+    const size_t at = header.find(kField);
+    if (at == std::string::npos) return "";
+    const size_t begin = at + kField.size();
+    return header.substr(begin, header.find('\n', begin) - begin);
 }
 
 std::string Formatted(const char* format, ...) {

@@ -23,9 +23,9 @@ const char* Translated(const char* english) __attribute__((format_arg(1)));
 const char* TranslatedCount(const char* singular, const char* plural, unsigned long count)
     __attribute__((format_arg(1), format_arg(2)));
 
-// Whether the program's catalog for the user's language was found: the program speaks English
-// otherwise, and so should everything it shows.
-bool CatalogLoaded();
+// The language of the program's catalog that was found for the user ("de", "pt_BR"), or empty
+// when none was: the program speaks English then, and so should everything it shows.
+std::string CatalogLanguage();
 
 // printf's formatting into a string. A translation may take the arguments in another order
 // (%2$s before %1$s).

@@ -40,6 +40,29 @@ class KeptLog : public wxLog {
     wxString text_;
 };
 
+// The toolkit's catalog in the one language the program speaks. The toolkit's own loader would
+// first look through every language the system has, which costs the start-up more than the
+// catalogs themselves.
+class OneLanguageLoader : public wxTranslationsLoader {
+  public:
+    explicit OneLanguageLoader(const std::string& language)
+        : language_(wxString::FromUTF8(language)) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override {
+        return files_.LoadCatalog(domain, language);
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString&) const override {
+        wxArrayString languages;
+        languages.Add(language_);
+        return languages;
+    }
+
+  private:
+    wxString language_;
+    wxFileTranslationsLoader files_;
+};
+
 class ZelvoraApp : public wxApp {
   public:
     bool Initialize(int& argc, wxChar** argv) override {
@@ -64,13 +87,14 @@ class ZelvoraApp : public wxApp {
     }
 
     // The program takes no command line: skip wx's option parsing. The toolkit's own words
-    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do; in
-    // English there is nothing to load, and looking through every language the system has for
-    // the toolkit's catalog would only slow the start.
+    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do.
     bool OnInit() override {
-        if (!basics::CatalogLoaded()) return true;
+        const std::string language = basics::CatalogLanguage();
+        if (language.empty()) return true;  // English: nothing to load
         auto* translations = new wxTranslations;
         wxTranslations::Set(translations);
+        translations->SetLoader(new OneLanguageLoader(language));
+        translations->SetLanguage(wxString::FromUTF8(language));
         translations->AddStdCatalog();
         return true;
     }
