@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/translation.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,29 +39,6 @@ class KeptLog : public wxLog {
     wxString text_;
 };
 
-// The toolkit's catalog in the one language the program speaks. The toolkit's own loader would
-// first look through every language the system has, which costs the start-up more than the
-// catalogs themselves.
-class OneLanguageLoader : public wxTranslationsLoader {
-  public:
-    explicit OneLanguageLoader(const std::string& language)
-        : language_(wxString::FromUTF8(language)) {}
-
-    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override {
-        return files_.LoadCatalog(domain, language);
-    }
-
-    wxArrayString GetAvailableTranslations(const wxString&) const override {
-        wxArrayString languages;
-        languages.Add(language_);
-        return languages;
-    }
-
-  private:
-    wxString language_;
-    wxFileTranslationsLoader files_;
-};
-
 class ZelvoraApp : public wxApp {
   public:
     bool Initialize(int& argc, wxChar** argv) override {
@@ -86,18 +62,8 @@ class ZelvoraApp : public wxApp {
         return toolkitStarted;
     }
 
-    // The program takes no command line: skip wx's option parsing. The toolkit's own words
-    // (Yes, No, Cancel, the file dialog's) follow the user's language, as the program's do.
-    bool OnInit() override {
-        const std::string language = basics::CatalogLanguage();
-        if (language.empty()) return true;  // English: nothing to load
-        auto* translations = new wxTranslations;
-        wxTranslations::Set(translations);
-        translations->SetLoader(new OneLanguageLoader(language));
-        translations->SetLanguage(wxString::FromUTF8(language));
-        translations->AddStdCatalog();
-        return true;
-    }
+    // The program takes no command line: skip wx's option parsing.
+    bool OnInit() override { return true; }
 
     int OnRun() override { return afx::wx::RunProgram(); }
 };
