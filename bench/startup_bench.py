@@ -99,14 +99,17 @@ def run_once(command, env, watcher):
     return (mapped - start) * 1000.0, usage.ru_maxrss / 1024.0, cpu_ms
 
 
-def main():
+def measure(language):
+    """The figures with the window (and the bare dialog) started in `language`: English, or a
+    locale whose catalogs the window loads (the toolkit's own for both)."""
     programs = {"zelvora": [guikit.program_path()],
                 "bare dialog": [os.environ["ZELVORA_BARE_DIALOG_BIN"]]}
     results = {name: [] for name in programs}
     display = guikit.VirtualDisplay()
     home = returning_user_home()
     env = dict(os.environ, DISPLAY=display.name, XDG_CONFIG_HOME=home, GTK_A11Y="none",
-               NO_AT_BRIDGE="1", LC_ALL="C.UTF-8")
+               NO_AT_BRIDGE="1", LC_ALL=language, LANGUAGE="",
+               LOCPATH=os.environ.get("ZELVORA_TEST_LOCALES", ""))
     env.pop("WAYLAND_DISPLAY", None)
     watcher = MapWatcher(display)
     try:
@@ -129,12 +132,20 @@ def main():
     ratio = [statistics.median(z / b for z, b in zip(ours, theirs))
              for ours, theirs in zip(zip(*results["zelvora"]), zip(*results["bare dialog"]))]
     z, bare = median["zelvora"], median["bare dialog"]
+    print(f"in {language}")
     print(f"median of {ROUNDS} rounds  zelvora    bare dialog   ratio   target")
     print(f"launch to mapped  {z[0]:7.1f} ms  {bare[0]:7.1f} ms    {ratio[0]:5.2f}   "
           f"<= {TARGET_RATIO}")
     print(f"peak resident     {z[1]:7.1f} MB  {bare[1]:7.1f} MB    {ratio[1]:5.2f}   "
           f"<= {TARGET_RATIO}")
     print(f"CPU until mapped  {z[2]:7.1f} ms  {bare[2]:7.1f} ms    {ratio[2]:5.2f}")
+
+
+def main():
+    measure("C.UTF-8")
+    # With a catalog loaded, when the build has made the German locale for its tests.
+    if os.path.isdir(os.path.join(os.environ.get("ZELVORA_TEST_LOCALES", ""), "de_DE.UTF-8")):
+        measure("de_DE.UTF-8")
 
 
 if __name__ == "__main__":

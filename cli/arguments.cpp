@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/basics/translation.h"
 #include "program_info/option_reader.h"
 
 namespace cli {
@@ -31,7 +32,7 @@ std::string TakeOption(Arguments& arguments, int code, const char* value) {
     switch (code) {
         case kPort:
             arguments.port = value;
-            return arguments.port.empty() ? "the port name is empty" : "";
+            return arguments.port.empty() ? _("the port name is empty") : "";
         case kJson:
             arguments.json = true;
             return "";
@@ -40,7 +41,7 @@ std::string TakeOption(Arguments& arguments, int code, const char* value) {
             return "";
         case kTrace:
             arguments.traceFile = value;
-            return arguments.traceFile.empty() ? "the trace file name is empty" : "";
+            return arguments.traceFile.empty() ? _("the trace file name is empty") : "";
     }
     return "";
 }
@@ -74,61 +75,69 @@ std::optional<Change> ReadLanes(std::string_view word) {
 }
 
 std::string ReadChange(const std::vector<std::string_view>& words, std::vector<Change>& changes) {
-    if (words.size() < 2) return "'set' needs a setting and a value";
-    if (words.size() > 2) return "unexpected argument '" + std::string(words[2]) + "'";
+    if (words.size() < 2) return _("'set' needs a setting and a value");
+    if (words.size() > 2)
+        return basics::Formatted(_("unexpected argument '%s'"), std::string(words[2]).c_str());
     const std::string_view setting = words[0];
     const std::string value(words[1]);
     if (setting == "timeout") {
         const std::optional<Change> timeout = ReadTimeout(value);
-        if (!timeout) return "the timeout must be " + TimeoutRule() + ", not '" + value + "'";
+        if (!timeout)
+            return basics::Formatted(_("the timeout must be %s, not '%s'"), TimeoutRule().c_str(),
+                                     std::string(value).c_str());
         changes = {*timeout};
         return "";
     }
     if (setting == "lanes") {
         const std::optional<Change> lanes = ReadLanes(value);
         if (!lanes)
-            return "lanes are 'all', 'none' or " + LanesRule() + " like 1,2,4, not '" + value + "'";
+            return basics::Formatted(_("lanes are 'all', 'none' or %s like 1,2,4, not '%s'"),
+                                     LanesRule().c_str(), std::string(value).c_str());
         changes = {*lanes};
         return "";
     }
     if (const ModeWords* mode = FindModeWords(setting)) {
         if (value != mode->whenSet && value != mode->whenClear)
-            return std::string(setting) + " is '" + std::string(mode->whenSet) + "' or '" +
-                   std::string(mode->whenClear) + "', not '" + value + "'";
+            return basics::Formatted(
+                _("%s is '%s' or '%s', not '%s'"), std::string(setting).c_str(),
+                std::string(mode->whenSet).c_str(), std::string(mode->whenClear).c_str(),
+                std::string(value).c_str());
         changes = {ModeChange(mode->mode, value == mode->whenSet ? 1 : 0)};
         return "";
     }
-    return "unknown setting '" + std::string(setting) + "'";
+    return basics::Formatted(_("unknown setting '%s'"), std::string(setting).c_str());
 }
 
 // The command and its words; what is wrong with them, or nothing.
 std::string ReadCommand(const std::vector<std::string_view>& words, Arguments& arguments) {
-    if (words.empty()) return "no command given";
+    if (words.empty()) return _("no command given");
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
     if (words[0] == "ports" || words[0] == "show" || words[0] == "find") {
         arguments.command = words[0] == "ports"  ? Command::Ports
                             : words[0] == "find" ? Command::Find
                                                  : Command::Show;
-        if (!rest.empty()) return "unexpected argument '" + std::string(rest[0]) + "'";
+        if (!rest.empty())
+            return basics::Formatted(_("unexpected argument '%s'"), std::string(rest[0]).c_str());
     } else if (words[0] == "set") {
         arguments.command = Command::Set;
         if (std::string problem = ReadChange(rest, arguments.changes); !problem.empty())
             return problem;
     } else if (words[0] == "apply") {
         arguments.command = Command::Apply;
-        if (rest.empty()) return "'apply' needs a settings file (- for standard input)";
-        if (rest.size() > 1) return "unexpected argument '" + std::string(rest[1]) + "'";
-        if (rest[0].empty()) return "the settings file name is empty";
+        if (rest.empty()) return _("'apply' needs a settings file (- for standard input)");
+        if (rest.size() > 1)
+            return basics::Formatted(_("unexpected argument '%s'"), std::string(rest[1]).c_str());
+        if (rest[0].empty()) return _("the settings file name is empty");
         arguments.settingsFile = rest[0];
     } else {
-        return "unknown command '" + std::string(words[0]) + "'";
+        return basics::Formatted(_("unknown command '%s'"), std::string(words[0]).c_str());
     }
     // What a dry run leaves out is the setters, and only apply would send more than one.
     if (arguments.dryRun && arguments.command != Command::Apply)
-        return "option '--dry-run' goes with 'apply' only";
+        return _("option '--dry-run' goes with 'apply' only");
     // A search tries every port: one named would be passed over without a word.
     if (arguments.command == Command::Find && !arguments.port.empty())
-        return "option '--port' does not go with 'find', which tries every port";
+        return _("option '--port' does not go with 'find', which tries every port");
     return "";
 }
 
@@ -150,7 +159,7 @@ Arguments ReadArguments(int argc, char* argv[]) {
 }
 
 std::string Usage() {
-    return R"(Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]
+    return _(R"(Usage: zelvora-cli [--port NAME] [--json] [--trace FILE] COMMAND [ARGS]
        zelvora-cli [--port NAME] [--json] [--dry-run] [--trace FILE] apply FILE
 Sets up a six-lane race timer over a serial line from a shell, as the Zelvora
 window does.
@@ -230,7 +239,7 @@ Exit status:
   143  stopped by SIGTERM, after "X" was sent
 
 See also zelvora(1), zelvora-sim(1).
-)";
+)");
 }
 
 }  // namespace cli

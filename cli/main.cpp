@@ -14,6 +14,7 @@
 #include "platform/basics/shown_text.h"
 #include "platform/comm/stop_notice.h"
 #include "program_info/program_info.h"
+#include "platform/basics/translation.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    basics::StartTranslations("zelvora-cli");
     cli::Arguments arguments = cli::ReadArguments(argc, argv);
     if (arguments.help) {
         std::cout << cli::Usage();
@@ -69,8 +71,11 @@ int main(int argc, char** argv) {
                               : traceVariable != nullptr   ? traceVariable
                                                            : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora-cli", &why)) {
-        std::cerr << "zelvora-cli: cannot append to the trace file '" << basics::ShownText(trace)
-                  << "': " << basics::ShownText(why) << "\n";
+        std::cerr << "zelvora-cli: "
+                  << basics::Formatted(_("cannot append to the trace file '%s': %s"),
+                                       basics::ShownText(trace).c_str(),
+                                       basics::ShownText(why).c_str())
+                  << "\n";
         return cli::kUsageError;
     }
     const int status = cli::Run(arguments, std::cout, std::cerr, [] { return stopSignal != 0; });

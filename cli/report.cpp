@@ -6,6 +6,7 @@
 #include "link/json_text.h"
 #include "link/setup_changes.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 
 namespace cli {
 namespace {
@@ -91,40 +92,59 @@ std::vector<std::string> Wrapped(std::string_view value, size_t width) {
     return lines;
 }
 
+// The label column: 16 columns, wider for all labels alike when a language's labels need it.
+size_t LabelWidth() {
+    size_t width = kLabelWidth;
+    for (const char* label :
+         {_("Port:"), _("Version:"), _("Setup mode:"), _("Race timeout:"), _("Finish line:"),
+          _("Starting gate:"), _("Segments:"), _("Digits:"), _("Active lanes:")})
+        width = std::max(width, Columns(label) + 2);
+    return width;
+}
+
 // A value under its label, wrapped to the line's width.
-void Labelled(std::ostream& out, std::string_view label, std::string_view value) {
+void Labelled(std::ostream& out, size_t labelWidth, std::string_view label,
+              std::string_view value) {
     std::string_view shownLabel = label;
-    for (const std::string& piece : Wrapped(value, kLineWidth - kLabelWidth)) {
-        out << shownLabel << std::string(kLabelWidth - shownLabel.size(), ' ') << piece << '\n';
+    for (const std::string& piece : Wrapped(value, kLineWidth - labelWidth)) {
+        out << shownLabel << std::string(labelWidth - Columns(shownLabel), ' ') << piece << '\n';
         shownLabel = "";
     }
 }
 
 // The port's name and its device, then what else the tooltip tells, one line each; then the
 // timer's version.
-void PrintPortAndVersion(std::ostream& out, const std::string& port,
-                         const timerlink::PortDescription& description,
-                         std::string_view version1, std::string_view version2) {
+void PrintPortAndVersion(std::ostream& out, size_t labelWidth, const std::string& port,
+                         const timerlink::PortDescription& description, std::string_view version1,
+                         std::string_view version2) {
     const std::vector<std::string> described = description.Lines();
-    Labelled(out, "Port:", port + " (" + (described.empty() ? "no device" : described.front()) + ")");
-    for (size_t i = 1; i < described.size(); ++i) Labelled(out, "", described[i]);
-    Labelled(out, "Version:", version1);
-    Labelled(out, "", version2);
+    Labelled(out, labelWidth, _("Port:"),
+             port + " (" + (described.empty() ? _("no device") : described.front()) + ")");
+    for (size_t i = 1; i < described.size(); ++i) Labelled(out, labelWidth, "", described[i]);
+    Labelled(out, labelWidth, _("Version:"), version1);
+    Labelled(out, labelWidth, "", version2);
 }
 
 void PrintText(std::ostream& out, const TimerReport& r) {
     const timerlink::TimerSettings& s = r.settings;
+    const size_t labelWidth = LabelWidth();
     const auto line = [&](std::string_view label, std::string_view value) {
-        Labelled(out, label, value);
+        Labelled(out, labelWidth, label, value);
     };
-    PrintPortAndVersion(out, r.port, r.description, r.version[0].Text(), r.version[1].Text());
-    line("Setup mode:", r.setupConfirmed ? "confirmed" : "not confirmed");
-    line("Race timeout:", s.timeout ? std::to_string(*s.timeout) + " seconds" : "(no valid reply)");
-    line("Finish line:", s.finish.text.Text());
-    line("Starting gate:", s.gate.text.Text());
-    line("Segments:", s.segment.text.Text());
-    line("Digits:", s.digit.text.Text());
-    line("Active lanes:", s.Lanes() ? timerlink::LanesText(*s.Lanes()) : "(no valid reply)");
+    PrintPortAndVersion(out, labelWidth, r.port, r.description, r.version[0].Text(),
+                        r.version[1].Text());
+    line(_("Setup mode:"), r.setupConfirmed ? _("confirmed") : _("not confirmed"));
+    line(_("Race timeout:"),
+         s.timeout
+             ? basics::Formatted(basics::TranslatedCount("%d seconds", "%d seconds",
+                                                         static_cast<unsigned long>(*s.timeout)),
+                                 *s.timeout)
+             : _("(no valid reply)"));
+    line(_("Finish line:"), s.finish.text.Text());
+    line(_("Starting gate:"), s.gate.text.Text());
+    line(_("Segments:"), s.segment.text.Text());
+    line(_("Digits:"), s.digit.text.Text());
+    line(_("Active lanes:"), s.Lanes() ? timerlink::LanesText(*s.Lanes()) : _("(no valid reply)"));
 }
 
 }  // namespace
@@ -149,8 +169,8 @@ void PrintApplied(std::ostream& out, const AppliedReport& report, bool json) {
         PrintJson(out, object);
         return;
     }
-    if (report.dryRun) out << timerlink::kDryRunLine << '\n';
-    if (report.changed.empty()) out << timerlink::kNothingToChange << '\n';
+    if (report.dryRun) out << _(timerlink::kDryRunLine) << '\n';
+    if (report.changed.empty()) out << _(timerlink::kNothingToChange) << '\n';
     for (const Change& change : report.changed)
         out << timerlink::ChangeLine(change, report.timer.settings) << '\n';
 }
@@ -161,8 +181,8 @@ void PrintFound(std::ostream& out, const std::vector<FoundTimer>& found, bool js
         for (const FoundTimer& timer : found) {
             Json port = Json::object();
             AddPort(port, timer.port, timer.description);
-            port["version"] = Json::array({basics::ValidUtf8(timer.version[0]),
-                                           basics::ValidUtf8(timer.version[1])});
+            port["version"] = Json::array(
+                {basics::ValidUtf8(timer.version[0]), basics::ValidUtf8(timer.version[1])});
             list.push_back(std::move(port));
         }
         PrintJson(out, list);
@@ -171,8 +191,8 @@ void PrintFound(std::ostream& out, const std::vector<FoundTimer>& found, bool js
     // As show begins, a blank line between two timers.
     for (size_t i = 0; i < found.size(); ++i) {
         if (i > 0) out << '\n';
-        PrintPortAndVersion(out, found[i].port, found[i].description, found[i].version[0],
-                            found[i].version[1]);
+        PrintPortAndVersion(out, LabelWidth(), found[i].port, found[i].description,
+                            found[i].version[0], found[i].version[1]);
     }
 }
 
@@ -193,9 +213,10 @@ void PrintPorts(std::ostream& out, const std::vector<PortEntry>& ports, bool jso
     for (const PortEntry& entry : ports) {
         const timerlink::PortDescription& d = entry.description;
         // A maker's strings come from the device itself.
-        rows.push_back(
-            {basics::ShownText(entry.port), basics::ShownText(d.Present() ? d.device : "no device"),
-             basics::ShownText(d.MakerLine()), basics::ShownText(d.identity.stableName)});
+        rows.push_back({basics::ShownText(entry.port),
+                        basics::ShownText(d.Present() ? d.device : _("no device")),
+                        basics::ShownText(d.MakerLine()),
+                        basics::ShownText(d.identity.stableName)});
         for (size_t i = 0; i < widths.size(); ++i)
             widths[i] = std::max(widths[i], Columns(rows.back()[i]));
     }

@@ -18,6 +18,7 @@
 #include "platform/basics/ascii.h"
 #include "platform/basics/config_home.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 #include "platform/comm/port_map.h"
 #include "program_info/program_info.h"
 
@@ -28,7 +29,7 @@ using timerlink::Change;
 
 // A warning goes on with the run: it says what was passed over and why.
 void Warn(std::ostream& err, const std::string& text) {
-    err << "zelvora-cli: warning: " << basics::ShownText(text) << '\n';
+    err << "zelvora-cli: " << _("warning: ") << basics::ShownText(text) << '\n';
 }
 
 // The window's store: read to find the port it last connected on, and never written here. One
@@ -37,7 +38,8 @@ std::string StoredPort(std::ostream& err) {
     const timerlink::StoreLocation& at = timerlink::kStoredPort;
     const auto store = afx::ProfileStorePath(at.company, at.program);
     if (const auto problem = afx::StoreReadProblem(store))
-        Warn(err, "cannot read the window's store " + store.string() + ": " + *problem);
+        Warn(err, basics::Formatted(_("cannot read the window's store %s: %s"),
+                                    store.string().c_str(), problem->c_str()));
     return afx::ReadProfileValue(store, at.section, at.value).value_or("");
 }
 
@@ -46,8 +48,9 @@ std::string StoredPort(std::ostream& err) {
 void CheckPortMap(std::ostream& err) {
     const auto problem = comm::PortMapProblem();
     if (!problem) return;
-    Warn(err, "cannot read the port map folder " + basics::PortMapDirectory()->string() + ": " +
-                  *problem + "; only the built-in names COM1 to COM128 are known");
+    Warn(err, basics::Formatted(_("cannot read the port map folder %s: %s; only the built-in names "
+                                  "COM1 to COM128 are known"),
+                                basics::PortMapDirectory()->string().c_str(), problem->c_str()));
 }
 
 // One line of a message. Each begins with the program's name, so that a script's log tells
@@ -69,14 +72,14 @@ int ListPorts(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     });
     PrintPorts(out, ports, arguments.json);
     // An empty list on its own reads like a program that did nothing.
-    if (ports.empty()) Say(err, "no port found");
+    if (ports.empty()) Say(err, _("no port found"));
     return kDone;
 }
 
 std::string Listed(const std::vector<std::string>& names) {
     std::string list;
     for (size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        list += (i == 0 ? "" : i + 1 == names.size() ? _(" and ") : ", ") + names[i];
     return list;
 }
 
@@ -93,18 +96,19 @@ Search SearchPorts(std::ostream& err, const std::function<bool()>& stop) {
     const std::vector<CString> candidates = timerlink::SearchCandidates();
     search.result = timerlink::SearchForTimers(candidates, stop);
     for (const timerlink::SearchedPort& port : search.result.Found())
-        search.found.push_back({std::string(port.port.Text()), port.description,
-                                {std::string(port.version[0].Text()),
-                                 std::string(port.version[1].Text())}});
+        search.found.push_back(
+            {std::string(port.port.Text()),
+             port.description,
+             {std::string(port.version[0].Text()), std::string(port.version[1].Text())}});
     if (search.result.stopped || !search.found.empty()) return search;
     if (candidates.empty()) {
-        Say(err, "no port found");
+        Say(err, _("no port found"));
         return search;
     }
-    Say(err, "No timer answered on any port:");
+    Say(err, _("No timer answered on any port:"));
     for (const timerlink::SearchedPort& port : search.result.ports)
-        Say(err, std::string(port.port.Text()) + ": " +
-                     std::string(timerlink::WhyNoTimer(port).Text()));
+        Say(err,
+            std::string(port.port.Text()) + ": " + std::string(timerlink::WhyNoTimer(port).Text()));
     return search;
 }
 
@@ -125,8 +129,8 @@ std::variant<std::string, int> FoundPort(std::ostream& err, const std::function<
     if (search.found.size() == 1) return search.found.front().port;
     std::vector<std::string> names;
     for (const FoundTimer& timer : search.found) names.push_back(timer.port);
-    Say(err, "Timers answered on " + Listed(names) +
-                 "; name the one to use with --port NAME.");
+    Say(err, basics::Formatted(_("Timers answered on %s; name the one to use with --port NAME."),
+                               Listed(names).c_str()));
     return kUsageError;
 }
 
@@ -135,11 +139,11 @@ bool TakenBySet(const Change& change, const timerlink::TimerSettings& settings, 
     switch (change.setting) {
         case Change::Setting::Timeout:
             held = settings.timeout ? "timeout " + std::to_string(*settings.timeout)
-                                    : "no valid timeout";
+                                    : _("no valid timeout");
             break;
         case Change::Setting::Lanes:
             held = settings.Lanes() ? "lanes " + timerlink::LanesText(*settings.Lanes())
-                                    : "no valid lanes";
+                                    : _("no valid lanes");
             break;
         case Change::Setting::Mode:
             held = settings.ModeOf(change.mode).text.Text();
@@ -227,13 +231,16 @@ class TimerRun {
         std::string held;
         if (arguments_.command == Command::Set && status == kDone &&
             !TakenBySet(arguments_.changes.front(), report.settings, held)) {
-            Say(err_, "The timer did not take the change: it holds " + held + ".");
+            Say(err_, basics::Formatted(_("The timer did not take the change: it holds %s."),
+                                        held.c_str()));
             status = kNotTaken;
         }
         // What was shown is all the timer told: a show that misses any of it did not succeed.
         if (arguments_.command == Command::Show) {
             const std::vector<std::string> unread = report.settings.Unread();
-            if (!unread.empty()) Say(err_, "Not read from the timer: " + CommaListed(unread) + ".");
+            if (!unread.empty())
+                Say(err_, basics::Formatted(_("Not read from the timer: %s."),
+                                            CommaListed(unread).c_str()));
             if (!unread.empty() || !session.SetupConfirmed()) status = kNoAnswer;
         }
         return status;
@@ -325,7 +332,7 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
     }
     if (port.empty()) {
         err << program_info::UsageErrorText(
-            "zelvora-cli", "no port given and none stored by the window; use --port NAME");
+            "zelvora-cli", _("no port given and none stored by the window; use --port NAME"));
         return kUsageError;
     }
     return TimerRun(arguments, port, out, err, stop).Carry();

@@ -8,6 +8,7 @@
 #include "link/system_facts.h"
 #include "platform/basics/config_home.h"
 #include "platform/comm/port_map.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 namespace fs = std::filesystem;
@@ -44,17 +45,21 @@ std::string Described(const std::string& name, const std::optional<std::string>&
 
 // The group that serial devices should belong to, as advice names it.
 std::string SerialGroup(const std::vector<facts::GroupEntry>& groups) {
-    return facts::FindGroup(groups, std::string_view("dialout")) ? "the group 'dialout'"
-                                                                 : "a group for serial devices";
+    return facts::FindGroup(groups, std::string_view("dialout")) ? _("the group 'dialout'")
+                                                                 : _("a group for serial devices");
 }
 
 // Who can open a device with these bits, when the asker cannot and the group grants nothing.
 std::string OnlyOwnerMayOpen(const struct stat& info, const std::string& device,
                              const std::vector<facts::GroupEntry>& groups) {
     const bool ownerMay = (info.st_mode & 0600) == 0600;
-    const std::string who = info.st_uid == 0 || !ownerMay ? "root" : "its owner";
-    return "Only " + who + " may open " + device +
-           ": a udev rule (or an administrator) must give it to " + SerialGroup(groups) + ".";
+    if (info.st_uid == 0 || !ownerMay)
+        return basics::Formatted(
+            _("Only root may open %s: a udev rule (or an administrator) must give it to %s."),
+            device.c_str(), SerialGroup(groups).c_str());
+    return basics::Formatted(
+        _("Only its owner may open %s: a udev rule (or an administrator) must give it to %s."),
+        device.c_str(), SerialGroup(groups).c_str());
 }
 
 // Groups whose members may do far more than use serial ports: write to every user's terminal
@@ -78,9 +83,9 @@ std::optional<std::string> ModemManagerProbing(const std::optional<std::string>&
     if (!kernelName.starts_with("ttyACM") || !facts::ProgramRunning(view, "ModemManager") ||
         facts::UdevProperty(view, kernelName, "ID_MM_DEVICE_IGNORE") == "1")
         return std::nullopt;
-    return "ModemManager may be probing " + *device +
-           ": exclude the device with a udev rule that sets ID_MM_DEVICE_IGNORE=1, or stop "
-           "ModemManager.";
+    return basics::Formatted(_("ModemManager may be probing %s: exclude the device with a udev "
+                               "rule that sets ID_MM_DEVICE_IGNORE=1, or stop ModemManager."),
+                             device->c_str());
 }
 
 }  // namespace
@@ -109,32 +114,35 @@ CString CauseOfAbsence(const CString& portName, const SystemView& view) {
     if (name.empty()) return CString();
     const auto device = DeviceOf(name);
     if (!device && !IsComName(name))
-        return CString("COM names and /dev paths are accepted; '" + name + "' is neither.");
+        return CString(basics::Formatted(
+            _("COM names and /dev paths are accepted; '%s' is neither."), name.c_str()));
     if (device) {
         if (facts::IsSystemConsole(view, *device))
-            return CString(Described(name, device) +
-                           " is the system console: the kernel writes its messages there, so it "
-                           "is never opened as a timer's port.");
+            return CString(basics::Formatted(
+                _("%s is the system console: the kernel writes its messages there, so it is never "
+                  "opened as a timer's port."),
+                Described(name, device).c_str()));
         std::error_code ec;
         // Something is there, yet it did not open as a port: nothing more can be told.
         if (fs::exists(facts::DeviceFile(view, *device), ec)) return CString();
         if (facts::KernelName(view, *device).starts_with("ttyUSB") &&
             facts::ProgramRunning(view, "brltty") && facts::ConverterWithoutTerminal(view))
             return CString(
-                "brltty (braille display support) may have claimed the USB serial adapter: if no "
-                "braille display is used, remove it (sudo apt remove brltty) or disable it (sudo "
-                "systemctl mask brltty-udev.service), then plug the adapter in again.");
+                _("brltty (braille display support) may have claimed the USB serial adapter: if "
+                  "no braille display is used, remove it (sudo apt remove brltty) or disable it "
+                  "(sudo systemctl mask brltty-udev.service), then plug the adapter in again."));
     }
-    return CString("No device is behind " + Described(name, device) +
-                   ". Is the adapter plugged in?");
+    return CString(basics::Formatted(_("No device is behind %s. Is the adapter plugged in?"),
+                                     Described(name, device).c_str()));
 }
 
 CString CauseOfSilence(const CString& portName, const SystemView& view) {
     const std::string name(portName.Text());
     const auto device = DeviceOf(name);
     if (auto probing = ModemManagerProbing(device, view)) return CString(*probing);
-    return CString(Described(name, device) +
-                   " opened, but nothing answered. Check the cable and that the timer is powered.");
+    return CString(basics::Formatted(
+        _("%s opened, but nothing answered. Check the cable and that the timer is powered."),
+        Described(name, device).c_str()));
 }
 
 CString CauseOfNoise(const CString& portName, const SystemView& view) {
@@ -143,9 +151,10 @@ CString CauseOfNoise(const CString& portName, const SystemView& view) {
     if (auto probing = ModemManagerProbing(device, view)) return CString(*probing);
     // Bytes without a line are what a line at the wrong speed makes of the timer's replies, or
     // what some other device sends.
-    return CString(Described(name, device) +
-                   " opened and bytes came, but no reply a timer would send. Check that the "
-                   "timer runs at 9600 baud and that no other device is on the port.");
+    return CString(basics::Formatted(
+        _("%s opened and bytes came, but no reply a timer would send. Check that the timer runs "
+          "at 9600 baud and that no other device is on the port."),
+        Described(name, device).c_str()));
 }
 
 CString CauseOfRefusal(const CString& portName, const SystemView& view) {
@@ -172,17 +181,20 @@ CString CauseOfRefusal(const CString& portName, const SystemView& view) {
     const facts::GroupEntry* group = facts::FindGroup(groups, info.st_gid);
     if (group == nullptr) return CString();
     if (GrantsMoreThanPorts(group->name))
-        return CString(*device + " belongs to the group '" + group->name +
-                       "', which allows far more than using serial ports, so joining it is no "
-                       "remedy: a udev rule (or an administrator) should give the device to " +
-                       SerialGroup(groups) + ".");
+        return CString(basics::Formatted(
+            _("%s belongs to the group '%s', which allows far more than using serial ports, so "
+              "joining it is no remedy: a udev rule (or an administrator) should give the device "
+              "to %s."),
+            device->c_str(), group->name.c_str(), SerialGroup(groups).c_str()));
     const bool listed = std::find(group->members.begin(), group->members.end(), asker.userName) !=
                         group->members.end();
     if (listed)
-        return CString("You were added to '" + group->name +
-                       "', but this login started before: log out and in again.");
-    return CString("Add your user to the group '" + group->name + "', which may use " + *device +
-                   ": sudo adduser $USER " + group->name + ", then log out and in again.");
+        return CString(basics::Formatted(
+            _("You were added to '%s', but this login started before: log out and in again."),
+            group->name.c_str()));
+    return CString(basics::Formatted(_("Add your user to the group '%s', which may use %s: "
+                                       "sudo adduser $USER %s, then log out and in again."),
+                                     group->name.c_str(), device->c_str(), group->name.c_str()));
 }
 
 }  // namespace timerlink

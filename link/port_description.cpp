@@ -5,6 +5,7 @@
 
 #include "platform/comm/comm.h"
 #include "platform/comm/system_roots.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 namespace {
@@ -17,7 +18,8 @@ std::string PortDescription::MakerLine() const {
     std::string line = identity.manufacturer;
     if (!identity.product.empty()) line += (line.empty() ? "" : " ") + identity.product;
     if (!identity.serial.empty())
-        line += (line.empty() ? "serial number " : ", serial number ") + identity.serial;
+        line += (line.empty() ? "" : ", ") +
+                basics::Formatted(_("serial number %s"), identity.serial.c_str());
     return line;
 }
 
@@ -51,7 +53,7 @@ PortDescription DescribeDevice(const std::string& device) {
 CString DescribePort(const CString& portName) {
     if (portName.IsEmpty()) return CString();
     const PortDescription description = DescribePortName(std::string(portName.Text()));
-    if (!description.Present()) return CString("no device");
+    if (!description.Present()) return CString(_("no device"));
     std::string text;
     for (const std::string& line : description.Lines()) text += (text.empty() ? "" : "\n") + line;
     return CString(text);

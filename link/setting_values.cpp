@@ -1,4 +1,5 @@
 #include "link/setting_values.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 
@@ -137,11 +138,11 @@ std::optional<Change> LanesFrom(const std::vector<long long>& numbers) {
 }
 
 std::string LanesRule() {
-    return "different lane numbers from 1 to " + std::to_string(kLaneCount);
+    return basics::Formatted(_("different lane numbers from 1 to %d"), kLaneCount);
 }
 
 std::string TimeoutRule() {
-    return "a whole number from 0 to " + std::to_string(kLongestRaceTimeout);
+    return basics::Formatted(_("a whole number from 0 to %d"), kLongestRaceTimeout);
 }
 
 }  // namespace timerlink

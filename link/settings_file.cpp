@@ -13,6 +13,7 @@
 #include "link/timer_settings.h"
 #include "platform/basics/read_up_to.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 namespace {
@@ -48,7 +49,8 @@ std::string Key(const std::string& key) {
 std::optional<Change> ReadTimeout(const Json& value, std::string& problem) {
     if (value.is_number_integer())
         if (std::optional<Change> timeout = TimeoutFrom(value.get<long long>())) return timeout;
-    problem = "\"timeout\" must be " + TimeoutRule() + ", not " + Shown(value);
+    problem = basics::Formatted(_("\"timeout\" must be %s, not %s"), TimeoutRule().c_str(),
+                                Shown(value).c_str());
     return std::nullopt;
 }
 
@@ -58,8 +60,9 @@ std::optional<Change> ReadMode(const ModeWords& words, const Json& value, std::s
         if (word == words.whenSet) return ModeChange(words.mode, 1);
         if (word == words.whenClear) return ModeChange(words.mode, 0);
     }
-    problem = Key(SettingName(words.mode)) + " is " + Key(std::string(words.whenSet)) +
-              " or " + Key(std::string(words.whenClear)) + ", not " + Shown(value);
+    problem = basics::Formatted(_("%s is %s or %s, not %s"), Key(SettingName(words.mode)).c_str(),
+                                Key(std::string(words.whenSet)).c_str(),
+                                Key(std::string(words.whenClear)).c_str(), Shown(value).c_str());
     return std::nullopt;
 }
 
@@ -73,7 +76,8 @@ std::optional<Change> ReadLanes(const Json& value, std::string& problem) {
     }
     if (fits)
         if (std::optional<Change> lanes = LanesFrom(numbers)) return lanes;
-    problem = "\"lanes\" must be a list of " + LanesRule() + " like [1, 2, 4], not " + Shown(value);
+    problem = basics::Formatted(_("\"lanes\" must be a list of %s like [1, 2, 4], not %s"),
+                                LanesRule().c_str(), Shown(value).c_str());
     return std::nullopt;
 }
 
@@ -83,8 +87,9 @@ std::optional<Change> ReadMember(const std::string& key, const Json& value, std:
     if (key == "timeout") return ReadTimeout(value, problem);
     if (key == "lanes") return ReadLanes(value, problem);
     if (const ModeWords* words = FindModeWords(key)) return ReadMode(*words, value, problem);
-    problem = "unknown key " + Key(key) +
-              "; the settings are timeout, finish, gate, segment, digit and lanes";
+    problem = basics::Formatted(
+        _("unknown key %s; the settings are timeout, finish, gate, segment, digit and lanes"),
+        Key(key).c_str());
     return std::nullopt;
 }
 
@@ -106,7 +111,7 @@ std::string ParseProblem(const Json::parse_error& error) {
     std::string what = error.what();
     const size_t at = what.find("parse error ");
     if (at != std::string::npos) what.erase(0, at + std::strlen("parse error "));
-    return "not JSON: " + basics::ShownText(what);
+    return basics::Formatted(_("not JSON: %s"), basics::ShownText(what).c_str());
 }
 
 }  // namespace
@@ -138,18 +143,19 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
         // JSON that this reader cannot hold, such as a number beyond any double: 1e400.
         std::string what = error.what();
         what.erase(0, what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2);
-        fail("not readable: " + basics::ShownText(what));
+        fail(basics::Formatted(_("not readable: %s"), basics::ShownText(what).c_str()));
         return reading;
     } catch (const TooDeep&) {
-        fail("nested deeper than " + std::to_string(kDeepest) +
-             " levels, which no settings file is");
+        fail(basics::Formatted(_("nested deeper than %d levels, which no settings file is"),
+                               kDeepest));
         return reading;
     }
     if (!file.is_object()) {
-        fail("not a settings object like the one 'zelvora-cli --json show' prints");
+        fail(_("not a settings object like the one 'zelvora-cli --json show' prints"));
         return reading;
     }
-    for (const std::string& key : twice) fail(Key(key) + " appears more than once");
+    for (const std::string& key : twice)
+        fail(basics::Formatted(_("%s appears more than once"), Key(key).c_str()));
     for (const auto& [key, value] : file.items()) {
         std::string problem;
         if (const std::optional<Change> change = ReadMember(key, value, problem))
@@ -157,7 +163,7 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
         if (!problem.empty()) fail(problem);
     }
     if (reading.problems.empty() && reading.changes.empty())
-        fail("none of the settings timeout, finish, gate, segment, digit and lanes is given");
+        fail(_("none of the settings timeout, finish, gate, segment, digit and lanes is given"));
     // A file with a problem is refused as a whole: none of its settings is to be sent.
     if (!reading.problems.empty()) reading.changes.clear();
     std::stable_sort(reading.changes.begin(), reading.changes.end(),
@@ -167,9 +173,11 @@ SettingsFileReading ReadSettingsText(const std::string& text, const std::string&
 
 SettingsFileReading ReadSettingsFile(const std::string& name) {
     const bool standardInput = name == "-";
-    const std::string shownName = standardInput ? "standard input" : name;
+    const std::string shownName = standardInput ? _("standard input") : name;
     const auto cannot = [&](int error) -> SettingsFileReading {
-        return {{}, {"cannot read " + basics::ShownText(shownName) + ": " + std::strerror(error)}};
+        return {{},
+                {basics::Formatted(_("cannot read %s: %s"), basics::ShownText(shownName).c_str(),
+                                   std::strerror(error))}};
     };
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return cannot(errno);

@@ -1,4 +1,5 @@
 #include "link/setup_changes.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 
@@ -28,8 +29,13 @@ std::vector<Change> NotTaken(const std::vector<Change>& wanted, const TimerSetti
 std::optional<std::string> NotTakenLine(const Change& change, const TimerSettings& after) {
     if (Holds(change, after)) return std::nullopt;
     const std::optional<std::string> held = HeldText(change, after);
-    return "The timer did not take " + SettingNameOf(change) + " " + ValueText(change) + ": " +
-           (held ? "it holds " + *held : "the read-back gave no valid value") + ".";
+    // The setting's name and values are the command line's words, in every language.
+    if (held)
+        return basics::Formatted(_("The timer did not take %s %s: it holds %s."),
+                                 SettingNameOf(change).c_str(), ValueText(change).c_str(),
+                                 held->c_str());
+    return basics::Formatted(_("The timer did not take %s %s: the read-back gave no valid value."),
+                             SettingNameOf(change).c_str(), ValueText(change).c_str());
 }
 
 }  // namespace timerlink

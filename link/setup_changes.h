@@ -10,12 +10,14 @@
 
 #include "link/setting_values.h"
 #include "link/timer_session.h"
+#include "platform/basics/translation.h"
 
 namespace timerlink {
 
-inline constexpr const char* kDryRunLine = "Dry run: nothing is sent to the timer.";
+// English here; shown through the catalog where they are printed.
+inline constexpr const char* kDryRunLine = N_("Dry run: nothing is sent to the timer.");
 inline constexpr const char* kNothingToChange =
-    "Nothing to change: the timer holds these settings.";
+    N_("Nothing to change: the timer holds these settings.");
 
 // The changes of `wanted` that the timer does not hold yet, in their order.
 std::vector<Change> Differing(const std::vector<Change>& wanted, const TimerSettings& held);

@@ -1,4 +1,5 @@
 #include "link/timer_commands.h"
+#include "platform/basics/translation.h"
 
 #include <cctype>
 #include <climits>
@@ -20,22 +21,22 @@ const ModeTexts& TextsOf(Mode mode) {
     // describes the same state.
     static const ModeTexts kFinish{
         'F',
-        "Detect finish on pin high (+5v).  Normal state is pin low (GND) when finish line is "
-        "illuminated",
-        "Detect finish on pin low (GND).  Normal state is pin high (+5v) when finish line is "
-        "illuminated",
-        "Error reading finish line setting"};
-    static const ModeTexts kGate{'G', "Starting gate switch is ON when gate is closed.",
-                                 "Starting gate switch is OFF when gate is closed.",
-                                 "Error reading starting gate setting"};
+        N_("Detect finish on pin high (+5v).  Normal state is pin low (GND) when finish line is "
+        "illuminated"),
+        N_("Detect finish on pin low (GND).  Normal state is pin high (+5v) when finish line is "
+        "illuminated"),
+        N_("Error reading finish line setting")};
+    static const ModeTexts kGate{'G', N_("Starting gate switch is ON when gate is closed."),
+                                 N_("Starting gate switch is OFF when gate is closed."),
+                                 N_("Error reading starting gate setting")};
     static const ModeTexts kSegment{
-        'S', "Segment is on when pin is high (+5v).  Pin low (GND) turns segment off",
-        "Segment is on when pin is low (GND).  Pin high (+5v) turns segment off",
-        "Error reading segment setting"};
+        'S', N_("Segment is on when pin is high (+5v).  Pin low (GND) turns segment off"),
+        N_("Segment is on when pin is low (GND).  Pin high (+5v) turns segment off"),
+        N_("Error reading segment setting")};
     static const ModeTexts kDigit{
-        'D', "Digit is on when pin is high (+5v).  Pin low (GND) turns digit off",
-        "Digit is on when pin is low (GND).  Pin high (+5v) turns digit off",
-        "Error reading digit setting"};
+        'D', N_("Digit is on when pin is high (+5v).  Pin low (GND) turns digit off"),
+        N_("Digit is on when pin is low (GND).  Pin high (+5v) turns digit off"),
+        N_("Error reading digit setting")};
     switch (mode) {
         case Mode::Finish:
             return kFinish;
@@ -99,9 +100,9 @@ CString ModeSetCommand(Mode mode, BOOL flag) {
 
 ModeReading ReadModeReply(Mode mode, const CString& reply) {
     const ModeTexts& texts = TextsOf(mode);
-    if (reply == ModeCommand(mode, '1')) return {1, CString(texts.whenSet)};
-    if (reply == ModeCommand(mode, '0')) return {0, CString(texts.whenClear)};
-    return {std::nullopt, CString(texts.error)};
+    if (reply == ModeCommand(mode, '1')) return {1, CString(_(texts.whenSet))};
+    if (reply == ModeCommand(mode, '0')) return {0, CString(_(texts.whenClear))};
+    return {std::nullopt, CString(_(texts.error))};
 }
 
 void ApplyMode(const ModeReading& reading, BOOL& flag, CString& text) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "program_info/program_info.h"
+#include "platform/basics/translation.h"
 
 namespace program_info {
 namespace {
@@ -16,9 +17,10 @@ std::string OptionProblem(int code, int optopt, const char* word) {
     // A short option's word may hold others bundled with it, or be the word before it.
     const std::string name = isShort ? std::string{'-', static_cast<char>(optopt)}
                                      : std::string(word).substr(0, std::string(word).find('='));
-    if (code == ':') return "option '" + name + "' needs an argument";
-    if (isShort || optopt == 0) return "unknown option '" + (isShort ? name : word) + "'";
-    return "option '" + name + "' takes no argument";
+    if (code == ':') return basics::Formatted(_("option '%s' needs an argument"), name.c_str());
+    if (isShort || optopt == 0)
+        return basics::Formatted(_("unknown option '%s'"), isShort ? name.c_str() : word);
+    return basics::Formatted(_("option '%s' takes no argument"), name.c_str());
 }
 
 }  // namespace

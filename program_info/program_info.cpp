@@ -1,6 +1,7 @@
 #include "program_info/program_info.h"
 
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 
 namespace program_info {
 
@@ -16,9 +17,9 @@ std::string UsageErrorText(std::string_view program, std::string_view problem) {
     std::string text(program);
     text += ": ";
     text += basics::ShownText(problem);
-    text += "\nTry '";
-    text += program;
-    text += " --help'.\n";
+    text += "\n";
+    text += basics::Formatted(_("Try '%s --help'."), std::string(program).c_str());
+    text += "\n";
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/basics/number_text.h"
 #include "program_info/option_reader.h"
+#include "platform/basics/translation.h"
 
 namespace sim {
 namespace {
@@ -70,12 +71,12 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
     const bool needsCount = code == kLinesBeforeSetup || code == kStopAfter ||
                             code == kCloseAfter || code == kTrickle || code == kNoise;
     if (needsCount && !ParseCount(value, count)) {
-        return std::string("not a count: ") + value;
+        return basics::Formatted(_("not a count: %s"), value);
     }
     // No bytes of noise would be a silent timer, which --silent already is; more than the
     // line holds would only make the simulator a memory hog.
     if (code == kNoise && (count < 1 || count > kMaxNoiseBytes))
-        return "--noise takes 1 to " + std::to_string(kMaxNoiseBytes) + " bytes";
+        return basics::Formatted(_("--noise takes 1 to %d bytes"), static_cast<int>(kMaxNoiseBytes));
     switch (code) {
         case kPort:
             line.portName = value;
@@ -121,7 +122,7 @@ std::string TakeOption(CommandLine& line, int code, const char* value) {
             // (A NUL is not among the letters, so an empty value stops at the first test.)
             if (std::string_view("TFGSDL").find(value[0]) == std::string_view::npos ||
                 value[1] != '\0')
-                return std::string("not a setter's letter (T, F, G, S, D or L): ") + value;
+                return basics::Formatted(_("not a setter's letter (T, F, G, S, D or L): %s"), value);
             quirks.forgotten.insert(value[0]);
             break;
         case kStopAfter:
@@ -158,17 +159,17 @@ CommandLine ParseCommandLine(int argc, char* argv[]) {
         return line;
     }
     if (read.operands < argc) {
-        line.error = std::string("unexpected argument '") + argv[read.operands] + "'";
+        line.error = basics::Formatted(_("unexpected argument '%s'"), argv[read.operands]);
     } else if (!line.socketPath.empty() && (line.portGiven || line.replaceEntry)) {
-        line.error = "--socket publishes no port name: it takes neither --port nor --replace";
+        line.error = _("--socket publishes no port name: it takes neither --port nor --replace");
     } else if (!IsComName(line.portName)) {
-        line.error = "not a port name: " + line.portName;
+        line.error = basics::Formatted(_("not a port name: %s"), line.portName.c_str());
     }
     return line;
 }
 
 std::string Usage(const std::string& program) {
-    return "Usage: " + program + R"( [OPTION]...
+    return basics::Formatted(_("Usage: %s [OPTION]..."), program.c_str()) + _(R"(
 A six-lane race timer at the far end of a pseudo-terminal. Prints
 "<COM name> <device>" on one line when ready, serves until SIGINT, SIGTERM or
 SIGHUP, then removes its port map entry.
@@ -213,7 +214,7 @@ Exit status:
   2  the command line cannot be used
 
 See also zelvora(1), zelvora-cli(1).
-)";
+)");
 }
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include "sim/pty_timer.h"
 #include "sim/socket_timer.h"
 #include "sim/state_file.h"
+#include "platform/basics/translation.h"
 
 namespace {
 constexpr const char* kProgram = "zelvora-sim";
@@ -43,6 +44,7 @@ int ServeSocket(const sim::CommandLine& line, const sigset_t& stopSignals) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    basics::StartTranslations(kProgram);
     const sim::CommandLine line = sim::ParseCommandLine(argc, argv);
     // As GNU programs do, --help and --version met before a fault in the line are obeyed.
     if (line.help) {
@@ -69,9 +71,11 @@ int main(int argc, char* argv[]) {
     if (!line.options.stateFile.empty()) {
         const std::string why = sim::WhyStateFileIsUnusable(line.options.stateFile);
         if (!why.empty()) {
-            std::cerr << kProgram << ": cannot keep the settings in '"
-                      << basics::ShownText(line.options.stateFile)
-                      << "': " << basics::ShownText(why) << "\n";
+            std::cerr << kProgram << ": "
+                      << basics::Formatted(_("cannot keep the settings in '%s': %s"),
+                                           basics::ShownText(line.options.stateFile).c_str(),
+                                           basics::ShownText(why).c_str())
+                      << "\n";
             return program_info::kUsageError;
         }
     }
@@ -79,10 +83,13 @@ int main(int argc, char* argv[]) {
 
     // Looked at before anything is made (a transcript file, say), and again when publishing.
     const auto refuse = [&](const std::string& why) {
-        std::cerr << kProgram << ": " << basics::ShownText(line.portName)
-                  << " is taken: " << basics::ShownText(why)
-                  << ".\nNothing was changed. Choose another name with --port, or take this one "
-                     "with --replace.\n";
+        std::cerr << kProgram << ": "
+                  << basics::Formatted(_("%s is taken: %s."), basics::ShownText(line.portName).c_str(),
+                                       basics::ShownText(why).c_str())
+                  << "\n"
+                  << _("Nothing was changed. Choose another name with --port, or take this one "
+                       "with --replace.")
+                  << "\n";
         return 1;
     };
     if (const auto directory = basics::PortMapDirectory(); directory && !line.replaceEntry) {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/basics/config_home.h"
+#include "platform/basics/translation.h"
 
 namespace fs = std::filesystem;
 
@@ -90,29 +91,36 @@ std::string WhyEntryIsTaken(const fs::path& link) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(link, error);
     if (!fs::exists(status)) return {};
-    const std::string named = "the port map entry " + link.string();
-    if (!fs::is_symlink(status)) return named + " is not a link a simulator made";
+    if (!fs::is_symlink(status))
+        return basics::Formatted(_("the port map entry %s is not a link a simulator made"),
+                                 link.c_str());
     const std::string target = fs::read_symlink(link, error).string();
-    const std::string entry = named + " (-> " + target + ")";
+    const std::string entry = link.string() + " (-> " + target + ")";
     if (const auto pid = SimulatorProcess(target)) {
         const bool plugged = !std::string_view(target).ends_with(kUnplugged);
         // A plugged entry that still resolves has its simulator behind it; a number that now
         // belongs to another process does not.
         const bool held = plugged ? fs::exists(link, error) : ProcessLives(*pid);
         if (held && *pid != getpid())
-            return entry + " belongs to a running simulator (process " + std::to_string(*pid) + ")";
-        if (held) return entry + " belongs to another simulated timer of this process";
+            return basics::Formatted(
+                _("the port map entry %s belongs to a running simulator (process %d)"),
+                entry.c_str(), static_cast<int>(*pid));
+        if (held)
+            return basics::Formatted(
+                _("the port map entry %s belongs to another simulated timer of this process"),
+                entry.c_str());
         return {};
     }
     if (IsTerminalName(target) && !fs::exists(link, error)) return {};
-    return entry + " is not a simulator's";
+    return basics::Formatted(_("the port map entry %s is not a simulator's"), entry.c_str());
 }
 
 void PortMapEntry::Publish(const std::string& comName, int deviceFd, bool replace) {
     const auto directory = basics::PortMapDirectory();
     if (!directory) {
-        throw std::runtime_error("no configuration folder to publish " + comName +
-                                 " in: set HOME or XDG_CONFIG_HOME");
+        throw std::runtime_error(basics::Formatted(
+            _("no configuration folder to publish %s in: set HOME or XDG_CONFIG_HOME"),
+            comName.c_str()));
     }
     const fs::path folder = *directory;
     const fs::path link = folder / comName;

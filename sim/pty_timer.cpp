@@ -16,6 +16,7 @@
 #include "platform/basics/shown_text.h"
 #include "sim/line_service.h"
 #include "sim/state_file.h"
+#include "platform/basics/translation.h"
 
 namespace sim {
 namespace {
@@ -297,7 +298,7 @@ void PtyTimer::Serve() {
         const bool forever = wakeAt == Clock::time_point::max();
         const int nfds = masterFd_ >= 0 ? 3 : 1;
         if (ppoll(fds, nfds, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
-            StopServing(std::string("waiting on the line failed: ") + std::strerror(errno));
+            StopServing(basics::Formatted(_("waiting on the line failed: %s"), std::strerror(errno)));
             return;
         }
         if (fds[0].revents & POLLIN) return;

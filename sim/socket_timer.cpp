@@ -14,13 +14,14 @@
 
 #include "sim/line_service.h"
 #include "sim/state_file.h"
+#include "platform/basics/translation.h"
 
 namespace sim {
 namespace {
 
 using Clock = LinePacer::Clock;
 
-constexpr char kFarEndGone[] = "the far end closed the socket";
+constexpr char kFarEndGone[] = N_("the far end closed the socket");
 
 std::runtime_error SystemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
@@ -35,7 +36,7 @@ int ConnectTo(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path))
-        throw std::runtime_error(path + ": the socket's path is too long");
+        throw std::runtime_error(path + ": " + _("the socket's path is too long"));
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw SystemError("socket");
@@ -148,14 +149,15 @@ void SocketTimer::Serve() {
 
     for (;;) {
         line.Deliver(Clock::now());
-        if (line.Dropped()) return End("the timer dropped the line");
+        if (line.Dropped()) return End(_("the timer dropped the line"));
         const Clock::time_point now = Clock::now();
         while (!waitWritable) {
             const std::optional<char> due = line.DueOut(now);
             if (!due) break;
             if (send(fd_, &*due, 1, MSG_NOSIGNAL) != 1) {
-                if (errno == EPIPE || errno == ECONNRESET) return End(kFarEndGone);
-                if (errno != EAGAIN) return End(std::string("sending: ") + std::strerror(errno));
+                if (errno == EPIPE || errno == ECONNRESET) return End(_(kFarEndGone));
+                if (errno != EAGAIN)
+                    return End(basics::Formatted(_("sending: %s"), std::strerror(errno)));
                 waitWritable = true;
                 break;
             }
@@ -171,22 +173,22 @@ void SocketTimer::Serve() {
         const timespec wait = Until(wakeAt, Clock::now());
         const bool forever = wakeAt == Clock::time_point::max();
         if (ppoll(fds, 2, forever ? nullptr : &wait, nullptr) < 0 && errno != EINTR)
-            return End(std::string("waiting on the line failed: ") + std::strerror(errno));
+            return End(basics::Formatted(_("waiting on the line failed: %s"), std::strerror(errno)));
         if (fds[0].revents & POLLIN) return;
         if (fds[1].revents & POLLOUT) waitWritable = false;
         if (fds[1].revents & POLLIN) {
             char buffer[LineService::kQueueLimit];
             const ssize_t count = recv(fd_, buffer, std::min(sizeof buffer, line.Room()), 0);
-            if (count == 0) return End(kFarEndGone);
+            if (count == 0) return End(_(kFarEndGone));
             if (count < 0 && errno != EAGAIN && errno != EINTR)
-                return End(std::string("receiving: ") + std::strerror(errno));
+                return End(basics::Formatted(_("receiving: %s"), std::strerror(errno)));
             const Clock::time_point seen = Clock::now();
             for (ssize_t i = 0; i < count; ++i) {
                 transcript_.Log(line.Received(buffer[i], seen), Transcript::Direction::In,
                                 buffer[i]);
             }
         } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-            return End(kFarEndGone);
+            return End(_(kFarEndGone));
         }
     }
 }

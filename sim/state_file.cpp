@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/basics/number_text.h"
+#include "platform/basics/translation.h"
 
 namespace sim {
 namespace {
@@ -75,7 +76,7 @@ std::string WhyStateFileIsUnusable(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status)) {
-        if (!fs::is_regular_file(status)) return "it is not a regular file";
+        if (!fs::is_regular_file(status)) return _("it is not a regular file");
         // Without blocking, should a FIFO have taken its place meanwhile.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return std::strerror(errno);
@@ -87,7 +88,9 @@ std::string WhyStateFileIsUnusable(const std::string& path) {
     const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : ".";
     std::string probe = (folder / ".zelvora-sim-state.XXXXXX").string();
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return "no file can be made in " + folder.string() + ": " + std::strerror(errno);
+    if (fd < 0)
+        return basics::Formatted(_("no file can be made in %s: %s"), folder.c_str(),
+                                 std::strerror(errno));
     ::close(fd);
     ::unlink(probe.c_str());
     return "";

@@ -1,4 +1,5 @@
 #include "sim/transcript.h"
+#include "platform/basics/translation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,7 +39,8 @@ Transcript::~Transcript() {
 void Transcript::Open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     if (file_ == nullptr) {
-        throw std::runtime_error("cannot write transcript " + path + ": " + std::strerror(errno));
+        throw std::runtime_error(basics::Formatted(_("cannot write transcript %s: %s"), path.c_str(),
+                                                   std::strerror(errno)));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/timer_search.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 #include "window/TimerConfigDlg.h"
 
 namespace {
@@ -17,9 +18,9 @@ std::string Shown(const CString& text) {
 // "COM33 (FTDI FT232R USB UART, serial number A50285BI)": the name and what tells it apart.
 std::string PortAndAdapter(const timerlink::SearchedPort& port) {
     const std::string maker = port.description.MakerLine();
-    const std::string what = !maker.empty()                  ? maker
+    const std::string what = !maker.empty()               ? maker
                              : port.description.Present() ? port.description.device
-                                                          : std::string("no device");
+                                                          : std::string(_("no device"));
     return Shown(port.port) + " (" + basics::ShownText(what) + ")";
 }
 
@@ -31,7 +32,7 @@ std::string PortAndAdapter(const timerlink::SearchedPort& port) {
 void CTimerConfigDlg::OnFindPort() {
     const std::vector<CString> candidates = timerlink::SearchCandidates();
     if (candidates.empty()) {
-        AfxMessageBox("No serial port found to look for the timer on.", MB_ICONWARNING);
+        AfxMessageBox(_("No serial port found to look for the timer on."), MB_ICONWARNING);
         return;
     }
     const timerlink::SearchResult result = timerlink::SearchForTimers(candidates);
@@ -45,14 +46,16 @@ void CTimerConfigDlg::OnFindPort() {
         return;
     }
     if (found.empty()) {
-        std::string text = "No timer answered on any port.\r\n";
+        std::string text = std::string(_("No timer answered on any port.")) + "\r\n";
         for (const timerlink::SearchedPort& port : result.ports)
-            text += "\r\n" + Shown(port.port) + ": " + Shown(timerlink::WhyNoTimer(port, m_systemView));
+            text +=
+                "\r\n" + Shown(port.port) + ": " + Shown(timerlink::WhyNoTimer(port, m_systemView));
         AfxMessageBox(text.c_str(), MB_ICONWARNING);
         return;
     }
-    std::string text = "A timer answered on each of these ports:\r\n";
+    std::string text = std::string(_("A timer answered on each of these ports:")) + "\r\n";
     for (const timerlink::SearchedPort& port : found) text += "\r\n" + PortAndAdapter(port);
-    text += "\r\n\r\nChoose the one to set up in the port box, then press Connect.";
+    text += std::string("\r\n\r\n") +
+            _("Choose the one to set up in the port box, then press Connect.");
     AfxMessageBox(text.c_str(), MB_ICONINFORMATION);
 }

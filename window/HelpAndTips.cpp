@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/timer_settings.h"
+#include "platform/basics/translation.h"
 #include "program_info/program_info.h"
 #include "window/TimerConfigDlg.h"
 
@@ -17,54 +18,58 @@ struct ControlTip {
 };
 
 const char* const kPortTip =
-    "The serial port the timer is plugged into: choose it from the list or type its name.";
+    N_("The serial port the timer is plugged into: choose it from the list or type its name.");
 
 const ControlTip kTips[] = {
     {IDC_FIND_PORT,
-     "Look for the timer on every port at once and fill in the port it answers on; press "
-     "Connect then.",
+     N_("Look for the timer on every port at once and fill in the port it answers on; press "
+        "Connect then."),
      nullptr},
-    {IDC_CONNECT, "Open the port, then read the timer's version and its settings.", nullptr},
-    {IDC_DISCONNECT, "Let the timer go back to racing and close the port.", nullptr},
-    {IDC_REFRESH, "Read every setting from the timer again.", nullptr},
-    {IDC_VERSION, "What the timer says about itself when it connects.", nullptr},
+    {IDC_CONNECT, N_("Open the port, then read the timer's version and its settings."), nullptr},
+    {IDC_DISCONNECT, N_("Let the timer go back to racing and close the port."), nullptr},
+    {IDC_REFRESH, N_("Read every setting from the timer again."), nullptr},
+    {IDC_VERSION, N_("What the timer says about itself when it connects."), nullptr},
     {IDC_RACE_TIMEOUT,
-     "Seconds before the timer ends a race even if not every lane has finished, 1 to 255; "
-     "0 turns the timeout off. Press Set or Enter to send it.",
+     N_("Seconds before the timer ends a race even if not every lane has finished, 1 to 255; "
+        "0 turns the timeout off. Press Set or Enter to send it."),
      "timeout"},
-    {IDC_RACE_TIMEOUT_SPIN, "Step the race timeout up or down by a second.", "timeout"},
-    {IDC_SET_TIMEOUT, "Send the race timeout to the timer.", "timeout"},
-    {IDC_GATE_TEXT, "Whether the starting gate's switch is on or off while the gate is closed.",
+    {IDC_RACE_TIMEOUT_SPIN, N_("Step the race timeout up or down by a second."), "timeout"},
+    {IDC_SET_TIMEOUT, N_("Send the race timeout to the timer."), "timeout"},
+    {IDC_GATE_TEXT, N_("Whether the starting gate's switch is on or off while the gate is closed."),
      timerlink::SettingName(timerlink::Mode::Gate)},
-    {IDC_CHANGE_GATE_MODE, "Switch how the timer reads the starting gate's switch, after asking.",
+    {IDC_CHANGE_GATE_MODE,
+     N_("Switch how the timer reads the starting gate's switch, after asking."),
      timerlink::SettingName(timerlink::Mode::Gate)},
-    {IDC_FINISH_TEXT, "How the timer senses a car reaching the finish line.",
+    {IDC_FINISH_TEXT, N_("How the timer senses a car reaching the finish line."),
      timerlink::SettingName(timerlink::Mode::Finish)},
-    {IDC_CHANGE_FINISH_MODE, "Switch the finish line's sensing between high and low, after asking.",
+    {IDC_CHANGE_FINISH_MODE,
+     N_("Switch the finish line's sensing between high and low, after asking."),
      timerlink::SettingName(timerlink::Mode::Finish)},
-    {IDC_SET_ACTIVE_LANES, "Send the ticked lanes to the timer as the lanes that race.", "lanes"},
-    {IDC_SEGMENT_TEXT, "How the display's segments are driven.",
+    {IDC_SET_ACTIVE_LANES, N_("Send the ticked lanes to the timer as the lanes that race."),
+     "lanes"},
+    {IDC_SEGMENT_TEXT, N_("How the display's segments are driven."),
      timerlink::SettingName(timerlink::Mode::Segment)},
     {IDC_CHANGE_SEGMENT_MODE,
-     "Switch the segments between lit on high and lit on low, after asking.",
+     N_("Switch the segments between lit on high and lit on low, after asking."),
      timerlink::SettingName(timerlink::Mode::Segment)},
-    {IDC_DIGIT_TEXT, "How the display's digits are driven.",
+    {IDC_DIGIT_TEXT, N_("How the display's digits are driven."),
      timerlink::SettingName(timerlink::Mode::Digit)},
-    {IDC_CHANGE_DIGIT_MODE, "Switch the digits between lit on high and lit on low, after asking.",
+    {IDC_CHANGE_DIGIT_MODE,
+     N_("Switch the digits between lit on high and lit on low, after asking."),
      timerlink::SettingName(timerlink::Mode::Digit)},
-    {IDC_CLOSE, "Close the window; the timer goes back to racing.", nullptr},
+    {IDC_CLOSE, N_("Close the window; the timer goes back to racing."), nullptr},
     {IDC_OPEN_SETUP,
-     "Open a race setup saved earlier: see what would change, then send it to the timer.", nullptr},
-    {IDC_SAVE_SETUP, "Save the timer's settings to a file, to use again or on a spare timer.",
+     N_("Open a race setup saved earlier: see what would change, then send it to the timer."),
      nullptr},
-    {IDC_SHOW_HELP, "What each setting means, and the keys to use (F1).", nullptr},
-    {IDC_ABOUT, "This program's version and licence.", nullptr},
+    {IDC_SAVE_SETUP, N_("Save the timer's settings to a file, to use again or on a spare timer."),
+     nullptr},
+    {IDC_SHOW_HELP, N_("What each setting means, and the keys to use (F1)."), nullptr},
+    {IDC_ABOUT, N_("This program's version and licence."), nullptr},
 };
 
 CString TipText(const char* text, const char* setting) {
-    std::string tip = text;
-    if (setting != nullptr) tip += std::string(" (zelvora-cli setting: ") + setting + ")";
-    return CString(tip.c_str());
+    if (setting == nullptr) return CString(_(text));
+    return CString(basics::Formatted(_("%s (zelvora-cli setting: %s)"), _(text), setting));
 }
 
 }  // namespace
@@ -73,16 +78,18 @@ void CTimerConfigDlg::ShowControlTips() {
     for (const ControlTip& tip : kTips)
         GetDlgItem(tip.id)->SetDescription(TipText(tip.text, tip.setting));
     for (int nID = IDC_LANE1; nID <= IDC_LANE6; ++nID) {
-        const std::string text = "Tick lane " + std::to_string(nID - IDC_LANE1 + 1) +
-                                 " if it races; press Set Active Lanes or Enter to send the lanes.";
-        GetDlgItem(nID)->SetDescription(TipText(text.c_str(), "lanes"));
+        const std::string text = basics::Formatted(
+            _("Tick lane %d if it races; press Set Active Lanes or Enter to send the lanes."),
+            nID - IDC_LANE1 + 1);
+        GetDlgItem(nID)->SetDescription(
+            CString(basics::Formatted(_("%s (zelvora-cli setting: %s)"), text.c_str(), "lanes")));
     }
 }
 
 // What the port box is for, and under it what the name in it leads to, so that the user sees
 // which adapter COM33 is before connecting.
 CString CTimerConfigDlg::PortTip(const CString& strDevice) {
-    CString strTip(kPortTip);
+    CString strTip(_(kPortTip));
     if (!strDevice.IsEmpty()) strTip += "\n" + strDevice;
     return strTip;
 }
@@ -92,10 +99,11 @@ void CTimerConfigDlg::OnShowHelp() {
 }
 
 void CTimerConfigDlg::OnAbout() {
-    const std::string text = std::string("Zelvora, version ") + program_info::Version() +
-                             "\r\n\r\nSets up a six-lane race timer over a serial line."
-                             "\r\n\r\nCopyright (c) 2026 the Zelvora authors."
-                             "\r\nReleased under the MIT licence: free to use, copy, change and "
-                             "pass on, with no warranty.";
+    const std::string text =
+        basics::Formatted(_("Zelvora, version %s"), program_info::Version()) + "\r\n\r\n" +
+        _("Sets up a six-lane race timer over a serial line.") + "\r\n\r\n" +
+        _("Copyright (c) 2026 the Zelvora authors.") + "\r\n" +
+        _("Released under the MIT licence: free to use, copy, change and pass on, with no "
+          "warranty.");
     AfxMessageBox(text.c_str(), MB_ICONINFORMATION);
 }

@@ -1,39 +1,49 @@
 // Changing the timer's settings: the race timeout, the four modes and the active lanes.
 
+#include "platform/basics/translation.h"
 #include "window/TimerConfigDlg.h"
 
 using timerlink::Mode;
 
 namespace {
 
-// The question describes the state last read from the timer and offers the other one.
-const char* ModeQuestion(Mode mode, BOOL currentFlag) {
+// The question describes the state last read from the timer and offers the other one: what
+// it is now on the first line, the change on the second, each translated whole.
+CString ModeQuestion(Mode mode, BOOL currentFlag) {
     const bool set = currentFlag == 1;
+    const char* now = nullptr;
+    const char* change = nullptr;
     switch (mode) {
         case Mode::Finish:
-            return set ? "Finish line is currently set to detect a finish when the pin goes high "
-                         "(+5v).\r\nSwitch to finish on pin low (GND)?"
-                       : "Finish line is currently set to detect a finish when the pin goes low "
-                         "(0v/GND).\r\nSwitch to finish on pin high (+5v)?";
+            now = set ? _("Finish line is currently set to detect a finish when the pin goes high "
+                          "(+5v).")
+                      : _("Finish line is currently set to detect a finish when the pin goes low "
+                          "(0v/GND).");
+            change = set ? _("Switch to finish on pin low (GND)?")
+                         : _("Switch to finish on pin high (+5v)?");
+            break;
         case Mode::Segment:
-            return set ? "Currently set to raise a pin high (+5v) to turn on a segment.\r\nSwitch "
-                         "to segment active on pin low (0v/GND)?"
-                       : "Currently set to pull a pin low (0v/GND) to turn on a segment.\r\nSwitch "
-                         "to segment active on pin high (+5v)?";
+            now = set ? _("Currently set to raise a pin high (+5v) to turn on a segment.")
+                      : _("Currently set to pull a pin low (0v/GND) to turn on a segment.");
+            change = set ? _("Switch to segment active on pin low (0v/GND)?")
+                         : _("Switch to segment active on pin high (+5v)?");
+            break;
         case Mode::Digit:
-            return set ? "Currently set to raise a pin high (+5v) to turn on a digit.\r\nSwitch to "
-                         "digit active on pin low (0v/GND)?"
-                       : "Currently set to pull a pin low (0v/GND) to turn on a digit.\r\nSwitch "
-                         "to "
-                         "digit active on pin high (+5v)?";
+            now = set ? _("Currently set to raise a pin high (+5v) to turn on a digit.")
+                      : _("Currently set to pull a pin low (0v/GND) to turn on a digit.");
+            change = set ? _("Switch to digit active on pin low (0v/GND)?")
+                         : _("Switch to digit active on pin high (+5v)?");
+            break;
         case Mode::Gate:
+            now = set ? _("Starting Gate Switch is currently set to ON when the gate is closed and "
+                          "OFF when gate is open.")
+                      : _("Starting Gate Switch is currently set to OFF when gate is closed and ON "
+                          "when gate is open.");
+            change = set ? _("Switch to OFF when gate is closed?")
+                         : _("Switch to ON when gate is closed?");
             break;
     }
-    return set ? "Starting Gate Switch is currently set to ON when the gate is closed and OFF when "
-                 "gate is open.\r\nSwitch to OFF when gate is closed?"
-               : "Starting Gate Switch is currently set to OFF when gate is closed and ON when "
-                 "gate "
-                 "is open.\r\nSwitch to ON when gate is closed?";
+    return CString(now) + "\r\n" + change;
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void CTimerConfigDlg::OnChangeGateMode() {
 }
 
 void CTimerConfigDlg::OnSetActiveLanes() {
-    if (AfxMessageBox("Are you sure you want to change the active lanes?",
+    if (AfxMessageBox(_("Are you sure you want to change the active lanes?"),
                       MB_ICONQUESTION | MB_YESNO) != IDYES) {
         RefreshSettings();  // puts the boxes back to the lanes the timer holds
         return;

@@ -20,11 +20,13 @@
 #include "link/setup_changes.h"
 #include "link/stored_port.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 #include "window/TimerConfigDlg.h"
 
 namespace {
 
-constexpr const char* kSetupFilter = "Race setups (*.json)|*.json|All files (*.*)|*.*||";
+// The names of the file types are for people; the patterns are not.
+constexpr const char* kSetupFilter = N_("Race setups (*.json)|*.json|All files (*.*)|*.*||");
 // Beside the last port, in the same section of the store.
 constexpr const char* kSetupFolderValue = "SetupFolder";
 
@@ -87,8 +89,8 @@ void CTimerConfigDlg::OnSaveSetup() {
     // What is saved is shown in the fields afterwards: an edit still in them is settled first.
     if (!IsConnected() || !SettleUnsentEdits(kSavingSetup) || !IsConnected()) return;
     CFileDialog dialog(FALSE, "json", "race-setup.json", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kSetupFilter, this);
-    dialog.m_ofn.strTitle = "Save the timer's settings as a race setup";
+                       _(kSetupFilter), this);
+    dialog.m_ofn.strTitle = _("Save the timer's settings as a race setup");
     dialog.m_ofn.strInitialDir = SetupFolder();
     if (dialog.DoModal() != IDOK) return;
     RememberSetupFolder(dialog);
@@ -111,7 +113,9 @@ void CTimerConfigDlg::OnSaveSetup() {
     if (const std::string why = WriteWhole(path, timerlink::SetupJson(report) + "\n");
         !why.empty()) {
         AfxMessageBox(
-            Joined({"The setup could not be saved to " + basics::ShownText(path) + ".", why + "."}),
+            Joined({basics::Formatted(_("The setup could not be saved to %s."),
+                                      basics::ShownText(path).c_str()),
+                    why + "."}),
             MB_ICONWARNING);
         return;
     }
@@ -120,16 +124,18 @@ void CTimerConfigDlg::OnSaveSetup() {
     std::string names;
     for (const std::string& name : unread) names += (names.empty() ? "" : ", ") + name;
     AfxMessageBox(
-        Joined({"The setup was saved, but the timer gave no valid value for: " + names + ".",
-                "Opening this setup later leaves those settings as they are."}),
+        Joined({basics::Formatted(
+                    _("The setup was saved, but the timer gave no valid value for: %s."),
+                    names.c_str()),
+                _("Opening this setup later leaves those settings as they are.")}),
         MB_ICONWARNING);
 }
 
 void CTimerConfigDlg::OnOpenSetup() {
     if (!IsConnected() || !SettleUnsentEdits(kOpeningSetup) || !IsConnected()) return;
-    CFileDialog dialog(TRUE, "json", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kSetupFilter,
-                       this);
-    dialog.m_ofn.strTitle = "Open a race setup to send to the timer";
+    CFileDialog dialog(TRUE, "json", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       _(kSetupFilter), this);
+    dialog.m_ofn.strTitle = _("Open a race setup to send to the timer");
     dialog.m_ofn.strInitialDir = SetupFolder();
     if (dialog.DoModal() != IDOK) return;
     RememberSetupFolder(dialog);
@@ -139,7 +145,8 @@ void CTimerConfigDlg::OnOpenSetup() {
     const timerlink::SettingsFileReading file =
         timerlink::ReadSettingsFile(std::string(dialog.GetPathName().Text()));
     if (!file.problems.empty()) {
-        std::vector<std::string> lines{"This setup cannot be used; nothing was sent to the timer."};
+        std::vector<std::string> lines{
+            _("This setup cannot be used; nothing was sent to the timer.")};
         lines.insert(lines.end(), file.problems.begin(), file.problems.end());
         AfxMessageBox(Joined(lines), MB_ICONWARNING);
         return;
@@ -154,14 +161,14 @@ void CTimerConfigDlg::OnOpenSetup() {
     }
     const std::vector<timerlink::Change> changed = timerlink::Differing(file.changes, before);
     if (changed.empty()) {
-        AfxMessageBox(Joined({timerlink::kNothingToChange, "Nothing was sent to the timer."}),
+        AfxMessageBox(Joined({_(timerlink::kNothingToChange), _("Nothing was sent to the timer.")}),
                       MB_ICONINFORMATION);
         return;
     }
-    std::vector<std::string> question{"This setup changes these settings of the timer:"};
+    std::vector<std::string> question{_("This setup changes these settings of the timer:")};
     for (const timerlink::Change& change : changed)
         question.push_back(timerlink::ChangeLine(change, before));
-    question.insert(question.end(), {"", "Send these changes to the timer?"});
+    question.insert(question.end(), {"", _("Send these changes to the timer?")});
     if (AfxMessageBox(Joined(question), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
 
     const bool lanesEchoed = timerlink::SendChanges(*m_pSession, changed);

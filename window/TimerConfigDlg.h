@@ -106,9 +106,8 @@ class CTimerConfigDlg : public CDialog {
   public:
     // What would leave an unsent edit behind, in the words of the question about it.
     struct NextStep {
-        const char* before;   // "closing the window"
-        const char* verb;     // "close"
-        const char* instead;  // what Cancel does: "keep the window open"
+        const char* question;  // "Send before closing the window?"
+        const char* answers;   // what Yes, No and Cancel each do
     };
 
   private:

@@ -6,16 +6,16 @@
 #include "link/timer_session.h"
 #include "platform/basics/shown_text.h"
 #include "window/TimerConfigDlg.h"
+#include "platform/basics/translation.h"
 
 void CTimerConfigDlg::OnConnect() {
     CString strPort;
     m_cboPort.GetWindowText(strPort);
     // No name: nothing to open, and a warning about a timer on "" would mean nothing.
     if (strPort.Text().find_first_not_of(" \t") == std::string_view::npos) {
-        AfxMessageBox(
-            "Type the name of the timer's port, or choose it from the list, then "
-            "press Connect.",
-            MB_ICONWARNING);
+        AfxMessageBox(_("Type the name of the timer's port, or choose it from the list, then "
+                        "press Connect."),
+                      MB_ICONWARNING);
         m_cboPort.SetFocus();
         return;
     }

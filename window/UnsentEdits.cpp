@@ -2,19 +2,20 @@
 // left there by closing the window (Close, Escape, the close box or Enter), or by a setup saved
 // or opened, which shows what the timer then holds.
 
+#include "platform/basics/translation.h"
 #include "window/TimerConfigDlg.h"
 
 namespace {
 
+// Each line whole, so that a language can word it its own way.
 CString UnsentQuestion(bool timeout, bool lanes, const CTimerConfigDlg::NextStep& next) {
-    const char* what = timeout && lanes ? "The race timeout and the active lanes shown have"
-                       : timeout        ? "The race timeout shown has"
-                                        : "The active lanes shown have";
+    const char* what = timeout && lanes
+                           ? _("The race timeout and the active lanes shown have not been sent to "
+                               "the timer.")
+                       : timeout ? _("The race timeout shown has not been sent to the timer.")
+                                 : _("The active lanes shown have not been sent to the timer.");
     CString question;
-    question.Format(
-        "%s not been sent to the timer.\r\nSend before %s?\r\n\r\n"
-        "Yes: send, then %s.  No: %s without sending.  Cancel: %s.",
-        what, next.before, next.verb, next.verb, next.instead);
+    question.Format("%s\r\n%s\r\n\r\n%s", what, _(next.question), _(next.answers));
     return question;
 }
 
@@ -40,12 +41,15 @@ bool CTimerConfigDlg::LanesUnsent() const {
     return false;
 }
 
-const CTimerConfigDlg::NextStep CTimerConfigDlg::kClosing{"closing the window", "close",
-                                                          "keep the window open"};
-const CTimerConfigDlg::NextStep CTimerConfigDlg::kSavingSetup{"saving the setup", "save",
-                                                              "save nothing"};
-const CTimerConfigDlg::NextStep CTimerConfigDlg::kOpeningSetup{"opening a setup", "open",
-                                                               "open nothing"};
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kClosing{
+    N_("Send before closing the window?"),
+    N_("Yes: send, then close.  No: close without sending.  Cancel: keep the window open.")};
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kSavingSetup{
+    N_("Send before saving the setup?"),
+    N_("Yes: send, then save.  No: save without sending.  Cancel: save nothing.")};
+const CTimerConfigDlg::NextStep CTimerConfigDlg::kOpeningSetup{
+    N_("Send before opening a setup?"),
+    N_("Yes: send, then open.  No: open without sending.  Cancel: open nothing.")};
 
 bool CTimerConfigDlg::MayClose() {
     return SettleUnsentEdits(kClosing);

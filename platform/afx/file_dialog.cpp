@@ -8,6 +8,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/basics/shown_text.h"
+#include "platform/basics/translation.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 int CFileDialog::DoModal() {
     afx::FileChoice choice;
     choice.open = open_;
-    choice.title = m_ofn.strTitle.IsEmpty() ? (open_ ? "Open" : "Save As")
+    choice.title = m_ofn.strTitle.IsEmpty() ? (open_ ? _("Open") : _("Save As"))
                                             : std::string(m_ofn.strTitle.Text());
     choice.folder = std::string(m_ofn.strInitialDir.Text());
     choice.fileName = std::string(fileName_.Text());
@@ -61,8 +62,10 @@ int CFileDialog::DoModal() {
             path_ = CString(path.string());
             return IDOK;
         }
-        const std::string question = basics::ShownText(path.filename().string()) +
-                                     " already exists.\r\nDo you want to replace it?";
+        const std::string question =
+            basics::Formatted(_("%s already exists."),
+                              basics::ShownText(path.filename().string()).c_str()) +
+            "\r\n" + _("Do you want to replace it?");
         if (AfxMessageBox(question.c_str(), MB_ICONWARNING | MB_YESNO) == IDYES) {
             path_ = CString(path.string());
             return IDOK;

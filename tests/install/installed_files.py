@@ -25,6 +25,13 @@ PACKAGES = {
         "share/man/man1/zelvora-cli.1.gz",
     ],
 }
+# Each language's catalogs (po/<language>.po) go with the programs that show them.
+LANGUAGES = sorted(name[:-3] for name in os.listdir(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")) if name.endswith(".po"))
+CATALOGS = {"zelvora": ["zelvora"], "zelvora-cli": ["zelvora-cli", "zelvora-sim"]}
+for _package, _domains in CATALOGS.items():
+    PACKAGES[_package] += [f"share/locale/{language}/LC_MESSAGES/{domain}.mo"
+                           for language in LANGUAGES for domain in _domains]
 for _package, _files in PACKAGES.items():
     _files += [f"share/doc/{_package}/{doc}" for doc in ("copyright", "changelog.gz", "README.md")]
 FILES = PACKAGES["zelvora"] + PACKAGES["zelvora-cli"]
@@ -86,3 +93,12 @@ def validate(root):
         result = subprocess.run(command, capture_output=True, text=True, timeout=60)
         if result.returncode != 0:
             raise AssertionError(f"{' '.join(command)}:\n{result.stdout}{result.stderr}")
+    # The menu and the software centre show the name and summary in each language shipped.
+    entry = open(os.path.join(root, DESKTOP_ENTRY), encoding="utf-8").read().splitlines()
+    metainfo = open(os.path.join(root, METAINFO), encoding="utf-8").read()
+    for language in LANGUAGES:
+        for key in ("GenericName", "Comment"):
+            if not any(line.startswith(f"{key}[{language}]=") for line in entry):
+                raise AssertionError(f"{DESKTOP_ENTRY} has no {key}[{language}]")
+        if f'<summary xml:lang="{language}">' not in metainfo:
+            raise AssertionError(f"{METAINFO} has no summary in {language}")

@@ -62,6 +62,8 @@ class PackageTest(unittest.TestCase):
         for library in ("libwxgtk3.2", "libgtk-3-0", "libc6"):
             with self.subTest(library=library):
                 self.assertIn(library, window)
+        # The toolkit's own buttons and dialogs speak the user's language too.
+        self.assertIn("wx3.2-i18n", window)
         cli = field(self.debs["zelvora-cli"], "Depends")
         self.assertIn("libc6", cli)
         self.assertEqual(TOOLKIT.findall(cli), [], cli)

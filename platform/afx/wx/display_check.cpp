@@ -1,4 +1,5 @@
 #include "platform/afx/wx/display_check.h"
+#include "platform/basics/translation.h"
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -65,18 +66,19 @@ DisplayCheck::DisplayCheck() {
         if (kind == DisplayKind::Wayland && !wayland.empty()) {
             wayland_ = ReachWayland();
             if (wayland_ != nullptr) break;
-            if (why_.empty()) why_ = "cannot reach the Wayland compositor '" + wayland + "'";
+            if (why_.empty()) why_ = basics::Formatted(basics::Translated("cannot reach the Wayland compositor '%s'"),
+                                         wayland.c_str());
         }
         if (kind == DisplayKind::X11 && !x11.empty()) {
             x11_ = ReachX11();
             if (x11_ != nullptr) break;
-            if (why_.empty()) why_ = "cannot open display '" + x11 + "'";
+            if (why_.empty()) why_ = basics::Formatted(basics::Translated("cannot open display '%s'"), x11.c_str());
         }
     }
     if (wayland_ != nullptr || x11_ != nullptr) {
         why_.clear();
     } else if (why_.empty()) {
-        why_ = "no display (DISPLAY is not set)";
+        why_ = basics::Translated("no display (DISPLAY is not set)");
     }
 }
 

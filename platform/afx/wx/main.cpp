@@ -18,6 +18,7 @@
 #include "platform/afx/wx/run_program.h"
 #include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
+#include "platform/basics/translation.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ class ZelvoraApp : public wxApp {
 wxIMPLEMENT_APP_NO_MAIN(ZelvoraApp);
 
 int main(int argc, char** argv) {
+    basics::StartTranslations("zelvora");
     const afx::wx::ProgramOptions options = afx::wx::ReadProgramOptions(argc, argv);
     // As GNU programs do, --help and --version met before a fault in the line are obeyed.
     if (options.help) {
@@ -93,20 +95,26 @@ int main(int argc, char** argv) {
                               : traceVariable != nullptr ? traceVariable
                                                          : "";
     if (std::string why; !trace.empty() && !timerlink::StartLineTrace(trace, "zelvora", &why)) {
-        std::fprintf(stderr, "zelvora: cannot append to the trace file '%s': %s\n",
-                     basics::ShownText(trace).c_str(), basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Formatted(basics::Translated("cannot append to the trace file '%s': %s"),
+                                       basics::ShownText(trace).c_str(),
+                                       basics::ShownText(why).c_str())
+                         .c_str());
         return program_info::kUsageError;
     }
     heldDisplay = std::make_unique<afx::wx::DisplayCheck>();
     if (const std::string& why = heldDisplay->WhyNot(); !why.empty()) {
-        std::fprintf(stderr, "zelvora: cannot open a window: %s\n", basics::ShownText(why).c_str());
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Formatted(basics::Translated("cannot open a window: %s"), basics::ShownText(why).c_str())
+                         .c_str());
         return EXIT_FAILURE;
     }
     // The options are ours: the toolkit sees the program's name alone.
     int toolkitArgc = 1;
     const int status = wxEntry(toolkitArgc, argv);
     if (!toolkitStarted) {
-        std::fputs("zelvora: cannot open a window: the display refused the toolkit\n", stderr);
+        std::fprintf(stderr, "zelvora: %s\n",
+                     basics::Translated("cannot open a window: the display refused the toolkit"));
         return EXIT_FAILURE;
     }
     return status;

@@ -1,5 +1,6 @@
 #include "platform/afx/wx/message_box.h"
 
+#include <wx/translation.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -60,7 +61,8 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     wxButton* first = nullptr;
     auto addButton = [&](const char* label, int answer) {
-        auto* button = new wxButton(&box, wxID_ANY, label);
+        // The toolkit's own words for its buttons, in the language its catalog speaks.
+        auto* button = new wxButton(&box, wxID_ANY, wxGetTranslation(label));
         button->Bind(wxEVT_BUTTON, [&box, answer](wxCommandEvent&) { box.EndModal(answer); });
         buttons->Add(button, 0, wxLEFT, box.FromDIP(6));
         if (!first) first = button;

@@ -1,6 +1,7 @@
 #include "platform/afx/wx/program_options.h"
 
 #include "program_info/option_reader.h"
+#include "platform/basics/translation.h"
 
 namespace afx::wx {
 namespace {
@@ -24,12 +25,13 @@ ProgramOptions ReadProgramOptions(int argc, char* argv[]) {
     options.version = read.version;
     options.error = read.error;
     if (options.error.empty() && read.operands < argc)
-        options.error = std::string("unexpected argument '") + argv[read.operands] + "'";
+        options.error = basics::Formatted(basics::Translated("unexpected argument '%s'"),
+                                          argv[read.operands]);
     return options;
 }
 
 std::string ProgramUsage() {
-    return R"(Usage: zelvora [OPTION]...
+    return basics::Translated(R"(Usage: zelvora [OPTION]...
 Sets up a six-lane race timer over a serial line, in one window: connect on a
 port, see the timer's version, read its settings and change them.
 
@@ -51,7 +53,7 @@ Exit status:
   2  the command line cannot be used, or the trace file cannot be appended to
 
 See also zelvora-cli(1), zelvora-sim(1).
-)";
+)");
 }
 
 }  // namespace afx::wx

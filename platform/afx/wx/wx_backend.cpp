@@ -9,6 +9,7 @@
 #include "platform/afx/wx/message_box.h"
 #include "platform/afx/wx/text.h"
 #include "platform/afx/wx/wx_dialog.h"
+#include "platform/afx/wx/toolkit_language.h"
 
 namespace afx::wx {
 
@@ -18,6 +19,7 @@ std::unique_ptr<DialogPeer> WxBackend::CreateDialogPeer(const DialogTemplate& di
 }
 
 int WxBackend::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+    SpeakProgramLanguage();
     return ShowMessageBox(WxDialog::ActiveWindow(), text, caption, type);
 }
 
@@ -39,6 +41,7 @@ std::optional<std::string> WxBackend::ChooseFile(const FileChoice& choice) {
     if (choice.mustExist) style |= wxFD_FILE_MUST_EXIST;
     if (choice.askOverwrite) style |= wxFD_OVERWRITE_PROMPT;
     wxBusyCursorSuspender showNormalPointer;
+    SpeakProgramLanguage();
     wxFileDialog dialog(WxDialog::ActiveWindow(), ToWx(choice.title), ToWx(choice.folder),
                         ToWx(choice.fileName), wildcard.empty() ? wxString("*") : wildcard,
                         style);
