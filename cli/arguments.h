@@ -2,7 +2,11 @@
 // The command line of zelvora-cli, read and checked in full before any port is opened: a
 // request that cannot be carried out is refused here, so nothing reaches the timer.
 
+#include <getopt.h>
+
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/setting_values.h"
@@ -10,6 +14,9 @@
 namespace cli {
 
 enum class Command { Ports, Show, Set, Apply };
+
+// The commands by the words that name them, in the order --help gives them.
+inline constexpr std::string_view kCommandWords[] = {"ports", "show", "set", "apply"};
 
 struct Arguments {
     bool help = false;
@@ -25,6 +32,9 @@ struct Arguments {
 };
 
 Arguments ReadArguments(int argc, char* argv[]);
+
+// The program's own long options, beside -h, --help and --version that every program takes.
+std::span<const option> LongOptions();
 
 // The --help text.
 std::string Usage();
