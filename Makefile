@@ -7,7 +7,8 @@ ARCH ?=
 # What make install installed, for make uninstall.
 INSTALLED_LIST ?= $(BUILD)/installed-files.txt
 
-.PHONY: all deps configure test demo asan fuzz bench hwtest install uninstall package clean
+.PHONY: all deps configure test demo asan fuzz bench hwtest install uninstall package \
+        package-debian13 clean
 
 # Each entry point first installs the Debian packages it needs (as root; otherwise it names the
 # command to run) and then configures the build tree it uses, in that order even under make -j.
@@ -76,7 +77,8 @@ uninstall:
 	xargs -d '\n' rm -fv -- <"$(INSTALLED_LIST)"
 	rm -f "$(INSTALLED_LIST)"
 
-# build/zelvora_<version>_<arch>.deb and build/zelvora-cli_<version>_<arch>.deb; with ARCH,
+# build/zelvora_<version>_<arch>.deb and build/zelvora-cli_<version>_<arch>.deb, built against this
+# system's libraries and versioned for its release (1.23+deb12 on Debian 12); with ARCH,
 # cross-built with Debian's cross compiler into build-$(ARCH)/ (tools/install-cross-deps
 # adds what is missing).
 ifeq ($(ARCH),)
@@ -93,5 +95,13 @@ package:
 	cd build-$(ARCH) && cpack -G DEB
 endif
 
+# The packages for Debian 13, built against its own libraries in a Debian 13 root that is kept in
+# build-debian13/ (tools/debian13-packages): build-debian13/<arch>/zelvora_<version>+deb13_<arch>.deb
+# and zelvora-cli's, for ARCH (amd64, arm64 or armhf; this machine's when not given).
+package-debian13:
+	@tools/debian13-packages $(ARCH)
+
+# --one-file-system: a Debian 13 root's mounts, if a build was killed before it undid them,
+# are not followed.
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-arm64 build-armhf
+	rm -rf --one-file-system $(BUILD) build-asan build-fuzz build-arm64 build-armhf build-debian13

@@ -143,6 +143,10 @@ std::string ReadCommand(const std::vector<std::string_view>& words, Arguments& a
 
 }  // namespace
 
+std::span<const option> LongOptions() {
+    return kLongOptions;
+}
+
 Arguments ReadArguments(int argc, char* argv[]) {
     Arguments arguments;
     const program_info::OptionsRead options = program_info::ReadOptions(

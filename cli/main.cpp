@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/arguments.h"
+#include "cli/completion.h"
 #include "cli/run.h"
 #include "link/line_trace.h"
 #include "link/settings_file.h"
@@ -41,6 +44,13 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked by the shell's completion script, never by a person: not in --help. Its words are
+    // the program's own and never translated.
+    if (argc > 1 && std::string_view(argv[1]) == "--complete") {
+        const std::vector<std::string_view> words(argv + 2, argv + argc);
+        cli::PrintCompletion(std::cout, cli::Complete(words, cli::PortNamesInOrder()));
+        return cli::kDone;
+    }
     basics::StartTranslations("zelvora-cli");
     cli::Arguments arguments = cli::ReadArguments(argc, argv);
     if (arguments.help) {

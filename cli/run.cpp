@@ -62,14 +62,8 @@ void Say(std::ostream& err, std::string_view line) {
 
 int ListPorts(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::vector<PortEntry> ports;
-    for (const CString& name : timerlink::DiscoverPorts()) {
-        const std::string port(name.Text());
+    for (const std::string& port : PortNamesInOrder())
         ports.push_back({port, timerlink::DescribePortName(port)});
-    }
-    // Numbered names in their numbers' order (COM2 before COM10), as a person reads a list.
-    std::sort(ports.begin(), ports.end(), [](const PortEntry& a, const PortEntry& b) {
-        return basics::NaturalLess(a.port, b.port);
-    });
     PrintPorts(out, ports, arguments.json);
     // An empty list on its own reads like a program that did nothing.
     if (ports.empty()) Say(err, _("no port found"));
@@ -311,6 +305,14 @@ class TimerRun {
 };
 
 }  // namespace
+
+std::vector<std::string> PortNamesInOrder() {
+    std::vector<std::string> names;
+    for (const CString& name : timerlink::DiscoverPorts()) names.emplace_back(name.Text());
+    // Numbered names in their numbers' order (COM2 before COM10), as a person reads a list.
+    std::sort(names.begin(), names.end(), basics::NaturalLess);
+    return names;
+}
 
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::function<bool()>& stop) {

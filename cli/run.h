@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 
@@ -20,6 +22,9 @@ enum ExitStatus {
     kLineLost = 7,
     kStopped = -1,  // the stop question said yes; the timer was let go with "X"
 };
+
+// The names of the ports there are, as `ports` lists them: COM2 before COM10.
+std::vector<std::string> PortNamesInOrder();
 
 // Carries out arguments.command (help, version and errors are the caller's). `stop` is asked
 // between exchanges with the timer.

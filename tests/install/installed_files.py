@@ -23,6 +23,8 @@ PACKAGES = {
         "bin/zelvora-cli",
         "share/man/man1/zelvora-sim.1.gz",
         "share/man/man1/zelvora-cli.1.gz",
+        "share/bash-completion/completions/zelvora-cli",
+        "share/zsh/vendor-completions/_zelvora-cli",
     ],
 }
 # Each language's catalogs (po/<language>.po) go with the programs that show them.

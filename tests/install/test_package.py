@@ -17,6 +17,8 @@ import installed_files as installed
 BUILD = os.environ["ZELVORA_BUILD_DIR"]
 SOURCE = os.environ["ZELVORA_SOURCE_DIR"]
 VERSION = os.environ["ZELVORA_VERSION"]
+# The programs' version, and on Debian the release built for after it: 1.23+deb12.
+PACKAGE_VERSION = os.environ["ZELVORA_PACKAGE_VERSION"]
 # Libraries of a desktop toolkit, which zelvora-cli must not pull onto a board.
 TOOLKIT = re.compile(r"\b(libwx\S*|libgtk\S*|libgdk\S*|libatk\S*|libx11\S*|libxcb\S*|libglib\S*)")
 
@@ -39,7 +41,7 @@ class PackageTest(unittest.TestCase):
                               check=True).stdout.strip()
         cls.debs, cls.roots = {}, {}
         for package in installed.PACKAGES:
-            cls.debs[package] = os.path.join(out, f"{package}_{VERSION}_{arch}.deb")
+            cls.debs[package] = os.path.join(out, f"{package}_{PACKAGE_VERSION}_{arch}.deb")
             cls.roots[package] = os.path.join(cls.scratch.name, package)
             subprocess.run(["dpkg-deb", "-x", cls.debs[package], cls.roots[package]], check=True,
                            timeout=60)
@@ -52,10 +54,21 @@ class PackageTest(unittest.TestCase):
         for package, deb in self.debs.items():
             with self.subTest(package=package):
                 self.assertEqual(field(deb, "Package"), package)
-                self.assertEqual(field(deb, "Version"), VERSION)
+                self.assertEqual(field(deb, "Version"), PACKAGE_VERSION)
                 description = field(deb, "Description").splitlines()
                 self.assertGreater(len(description), 2, "a short and a long description")
-        self.assertEqual(field(self.debs["zelvora"], "Recommends"), f"zelvora-cli (= {VERSION})")
+        self.assertEqual(field(self.debs["zelvora"], "Recommends"),
+                         f"zelvora-cli (= {PACKAGE_VERSION})")
+
+    def test_version_names_the_debian_release_built_for(self):
+        release = {}
+        if os.path.exists("/etc/os-release"):
+            with open("/etc/os-release", encoding="utf-8") as facts:
+                release = dict(line.rstrip("\n").split("=", 1) for line in facts if "=" in line)
+        if release.get("ID") != "debian":
+            self.assertEqual(PACKAGE_VERSION, VERSION)
+            return
+        self.assertEqual(PACKAGE_VERSION, f"{VERSION}+deb{release['VERSION_ID'].strip(chr(34))}")
 
     def test_depends_is_computed_and_only_the_window_needs_the_toolkit(self):
         window = field(self.debs["zelvora"], "Depends")
@@ -112,7 +125,13 @@ class PackageTest(unittest.TestCase):
                     shutil.copyfileobj(packed, plain)
                 newest = subprocess.run(["dpkg-parsechangelog", "-l", changelog, "-S", "Version"],
                                         capture_output=True, text=True, check=True, timeout=60)
-                self.assertEqual(newest.stdout.strip(), VERSION)
+                self.assertEqual(newest.stdout.strip(), PACKAGE_VERSION)
+                if PACKAGE_VERSION != VERSION:
+                    # The release's build sits on top of the release it was built from.
+                    released = subprocess.run(
+                        ["dpkg-parsechangelog", "-l", changelog, "-S", "Version", "--offset", "1",
+                         "--count", "1"], capture_output=True, text=True, check=True, timeout=60)
+                    self.assertEqual(released.stdout.strip(), VERSION)
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     @unittest.skipUnless(os.environ.get("ZELVORA_HARDENED") == "1",
