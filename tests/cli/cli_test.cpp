@@ -95,32 +95,73 @@ TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
 }
 
+// The bytes a run's trace says it sent, in order.
+std::string SentInTrace(const fs::path& trace) {
+    std::ifstream in(trace);
+    std::string sent;
+    const std::string marker = "sent  \"";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos) continue;
+        const std::string quoted =
+            line.substr(at + marker.size(), line.rfind('"') - at - marker.size());
+        for (size_t i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] == '\\' && i + 1 < quoted.size() && quoted[i + 1] == 'x') {
+                sent += static_cast<char>(std::stoi(quoted.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else if (quoted[i] == '\\' && i + 1 < quoted.size()) {
+                sent += quoted[++i];
+            } else {
+                sent += quoted[i];
+            }
+        }
+    }
+    return sent;
+}
+
 // Two runs started together: each is either served in full or finds the port busy and sends
 // nothing. The timer serves the one that has the port, whatever the other's open and close look
-// like on its line (the kernel reports two opens close together as one).
+// like on its line (the kernel reports two opens close together as one). What a served run
+// sent is read from its own trace: when the port passes from one run straight to the other, the
+// simulator cannot always tell whose the first bytes were, and the second run may then have
+// had to probe again with "X" (which it does, and which its trace shows).
 TEST_F(CliAgainstTimer, TwoRunsStartedTogetherAreEachServedInFullOrFindThePortBusy) {
     StartTimer();
     std::string wire;
     for (int round = 0; round < 10; ++round) {
-        CliProcess one({"--port", "COM9", "show"});
-        CliProcess two({"--port", "COM9", "show"});
+        const fs::path traces[] = {home_.Path() / ("one-" + std::to_string(round) + ".trace"),
+                                   home_.Path() / ("two-" + std::to_string(round) + ".trace")};
+        CliProcess one({"--port", "COM9", "--trace", traces[0].string(), "show"});
+        CliProcess two({"--port", "COM9", "--trace", traces[1].string(), "show"});
         const CliResult results[] = {one.Wait(), two.Wait()};
-        int served = 0;
-        for (const CliResult& result : results) {
+        std::vector<std::string> conversations;
+        for (int i = 0; i < 2; ++i) {
+            const CliResult& result = results[i];
             if (result.status == 0) {
-                ++served;
                 EXPECT_TRUE(result.out.find("Active lanes:   1,2,3,4,5,6\n") != std::string::npos)
                     << result.out << "round " << round;
+                const std::string sent = SentInTrace(traces[i]);
+                EXPECT_TRUE(sent.starts_with("V") && sent.ends_with(kSettingsRead + "X"))
+                    << sent << " round " << round;
+                conversations.push_back(sent);
             } else {
                 EXPECT_EQ(result.status, 4) << result.err << "round " << round;
                 EXPECT_EQ(FirstLine(result.err),
                           "zelvora-cli: Port is already in use by another process");
+                EXPECT_EQ(SentInTrace(traces[i]), "") << "round " << round;
             }
         }
         // (Whether one of the two always wins is the serial layer's exclusive open to say.)
-        // The timer took the whole conversation of every run served, and nothing else.
-        for (int i = 0; i < served; ++i) wire += kConnect + kSettingsRead + "X";
-        ASSERT_EQ(Wire(wire), wire) << "round " << round;
+        // The timer took the whole conversation of every run served, one after the other, and
+        // nothing else.
+        std::string both;
+        for (const std::string& conversation : conversations) both += conversation;
+        const std::string taken = Wire(wire + both).substr(wire.size());
+        std::string other = both;
+        if (conversations.size() == 2) other = conversations[1] + conversations[0];
+        EXPECT_TRUE(taken == both || taken == other) << taken << " round " << round;
+        ASSERT_EQ(taken.size(), both.size()) << "round " << round;
+        wire += taken;
     }
 }
 
