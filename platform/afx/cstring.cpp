@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/basics/ascii.h"
+#include "platform/basics/translation.h"
 
 namespace {
 
@@ -68,18 +69,9 @@ CString& CString::operator+=(char byte) {
 void CString::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    // Formatted into a separate buffer: an argument may be this string's own text.
+    std::string result = basics::FormattedList(format, args);
     va_end(args);
-    std::string result;
-    if (length > 0) {
-        // Formatted into a separate buffer: an argument may be this string's own text.
-        result.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(result.data(), result.size(), format, again);
-        result.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
     bytes_ = std::move(result);
 }
 

@@ -70,13 +70,10 @@ std::string CatalogLanguage() {
     return header.substr(begin, header.find('\n', begin) - begin);
 }
 
-std::string Formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string FormattedList(const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
     std::string text;
     if (length > 0) {
         text.resize(static_cast<size_t>(length) + 1);
@@ -84,6 +81,14 @@ std::string Formatted(const char* format, ...) {
         text.resize(static_cast<size_t>(length));
     }
     va_end(again);
+    return text;
+}
+
+std::string Formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormattedList(format, args);
+    va_end(args);
     return text;
 }
 

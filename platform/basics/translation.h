@@ -7,6 +7,7 @@
 // Only texts for people go through here. What scripts read (JSON, exit statuses, setting words,
 // the trace, the bytes on the wire) never does.
 
+#include <cstdarg>
 #include <string>
 
 namespace basics {
@@ -30,6 +31,8 @@ std::string CatalogLanguage();
 // printf's formatting into a string. A translation may take the arguments in another order
 // (%2$s before %1$s).
 std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same with the arguments already gathered; `args` is used up.
+std::string FormattedList(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 }  // namespace basics
 
