@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -28,12 +29,29 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? "" : program.substr(0, slash);
 }
 
+// Whether the environment asks for the C library's own messages: no locale set, or the C
+// locale in any spelling. The C library translates nothing then (LANGUAGE included), so a shell
+// tool started in such a locale need not load a locale or a catalog at all.
+bool AsksForTheCLocale() {
+    const char* chosen = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            chosen = value;
+            break;
+        }
+    }
+    if (chosen == nullptr) return true;
+    const std::string_view locale = chosen;
+    return locale == "C" || locale == "POSIX" || locale.starts_with("C.");
+}
+
 }  // namespace
 
 void StartTranslations(const char* domain) {
     // Messages only: how numbers, dates and character classes are read stays the C library's
     // default, so nothing a script reads or the program parses changes with the language.
-    if (std::setlocale(LC_MESSAGES, "") == nullptr) return;
+    if (AsksForTheCLocale() || std::setlocale(LC_MESSAGES, "") == nullptr) return;
     // A build tree keeps its catalogs beside the programs, an install in its prefix's share/;
     // the one found is used, so that a program run from either place speaks as it was built.
     const std::string folder = ProgramFolder();
