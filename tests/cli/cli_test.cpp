@@ -23,6 +23,7 @@
 #include "sim/pty_timer.h"
 #include "sim/transcript.h"
 #include "tests/cli/cli_process.h"
+#include "tests/cli/sent_in_trace.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/config_home.h"
 #include "tests/support/holding_process.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 using cli_test::CliProcess;
 using cli_test::CliResult;
 using cli_test::RunCli;
+using cli_test::SentInTrace;
 
 // What a connect and a settings read put on the wire, around the one command of a 'set'.
 const std::string kConnect = "Vyub";
@@ -93,30 +95,6 @@ TEST_F(CliAgainstTimer, ShowPrintsTheVersionAndTheWindowsSentences) {
             "                off\n"
             "Active lanes:   1,2,3,4,5,6\n");
     EXPECT_EQ(Wire(kConnect + kSettingsRead + "X"), kConnect + kSettingsRead + "X");
-}
-
-// The bytes a run's trace says it sent, in order.
-std::string SentInTrace(const fs::path& trace) {
-    std::ifstream in(trace);
-    std::string sent;
-    const std::string marker = "sent  \"";
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos) continue;
-        const std::string quoted =
-            line.substr(at + marker.size(), line.rfind('"') - at - marker.size());
-        for (size_t i = 0; i < quoted.size(); ++i) {
-            if (quoted[i] == '\\' && i + 1 < quoted.size() && quoted[i + 1] == 'x') {
-                sent += static_cast<char>(std::stoi(quoted.substr(i + 2, 2), nullptr, 16));
-                i += 3;
-            } else if (quoted[i] == '\\' && i + 1 < quoted.size()) {
-                sent += quoted[++i];
-            } else {
-                sent += quoted[i];
-            }
-        }
-    }
-    return sent;
 }
 
 // Two runs started together: each is either served in full or finds the port busy and sends

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "link/port_opening.h"
 #include "sim/pty_timer.h"
 #include "tests/cli/cli_process.h"
+#include "tests/cli/sent_in_trace.h"
 #include "tests/support/config_home.h"
 #include "tests/support/holding_process.h"
 #include "tests/support/open_watch.h"
@@ -213,15 +215,20 @@ TEST_F(FindAmongPorts, PortAutoUsesTheOnePortFoundAndNoOther) {
         std::vector<sim::PtyTimer*> timers;
         for (int i = 0; i < c.timers; ++i)
             timers.push_back(&Add("COM" + std::to_string(3 + i), Timer()));
-        const CliResult result = RunCli({"--port", "auto", "show"});
+        const std::filesystem::path trace = home_.Path() / (std::string(c.what) + ".trace");
+        const CliResult result = RunCli({"--port", "auto", "--trace", trace.string(), "show"});
         EXPECT_EQ(result.status, c.status) << result.err;
         const std::string& said = c.status == 0 ? result.out : result.err;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        // The one timer found gets the whole show; several get the probe alone.
+        // The one timer found gets the probe, then the whole show. Taking the port straight
+        // after the probe, the show may find its "V" counted as the probe's by the simulator
+        // and probe again with "X"; its trace says what it sent.
         if (c.timers == 1) {
             EXPECT_EQ(result.err, "");
-            timers[0]->WaitForReceived(18, 2000);
-            EXPECT_EQ(timers[0]->ReceivedBytes(), "VVyubT?F?G?S?D?L?X");
+            const std::string sent = cli_test::SentInTrace(trace);
+            EXPECT_TRUE(sent == "VVyubT?F?G?S?D?L?X" || sent == "VVXyubT?F?G?S?D?L?X") << sent;
+            timers[0]->WaitForReceived(sent.size(), 2000);
+            EXPECT_EQ(timers[0]->ReceivedBytes(), sent);
         }
         if (c.timers > 1) {
             for (const sim::PtyTimer* timer : timers) EXPECT_EQ(timer->ReceivedBytes(), "V");
