@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -316,8 +317,10 @@ std::vector<std::string> PortNamesInOrder() {
 
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::function<bool()>& stop) {
-    // Every name this run looks up sees the port map as it was read here, once.
-    const comm::PortMapReading portMap;
+    // Every name this run looks up sees the port map as it was read here, once; a device path
+    // given as the port needs no map at all.
+    std::optional<comm::PortMapReading> portMap;
+    if (arguments.port.find('/') == std::string::npos) portMap.emplace();
     if (arguments.command == Command::Ports) {
         CheckPortMap(err);
         return ListPorts(arguments, out, err);
