@@ -16,6 +16,7 @@
 #include "platform/afx/wx/display_check.h"
 #include "platform/afx/wx/program_options.h"
 #include "platform/afx/wx/run_program.h"
+#include "platform/afx/wx/toolkit_language.h"
 #include "platform/basics/shown_text.h"
 #include "program_info/program_info.h"
 #include "platform/basics/translation.h"
@@ -47,6 +48,7 @@ class ZelvoraApp : public wxApp {
         KeptLog complaints;
         wxLog* const previous = wxLog::SetActiveTarget(&complaints);
         toolkitStarted = wxApp::Initialize(argc, argv);
+        if (toolkitStarted) afx::wx::KeepToolkitPropertyNamesUntranslated();
         wxLog::SetActiveTarget(previous);
         heldDisplay.reset();
         if (toolkitStarted && !complaints.Text().empty()) {

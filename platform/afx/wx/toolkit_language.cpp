@@ -3,6 +3,8 @@
 #include <wx/arrstr.h>
 #include <wx/translation.h>
 
+#include <libintl.h>
+
 #include <string>
 
 #include "platform/basics/translation.h"
@@ -44,6 +46,12 @@ void SpeakProgramLanguage() {
     translations->SetLoader(new OneLanguageLoader(wxString::FromUTF8(language)));
     translations->SetLanguage(wxString::FromUTF8(language));
     translations->AddStdCatalog();
+}
+
+void KeepToolkitPropertyNamesUntranslated() {
+    // A folder that holds no catalog: each lookup then ends at once with the English text.
+    // The toolkit's own words (its menus, its file chooser) keep their catalog.
+    ::bindtextdomain("gtk30-properties", "/nonexistent");
 }
 
 }  // namespace afx::wx

@@ -10,4 +10,10 @@ namespace afx::wx {
 // is loaded while the program speaks English.
 void SpeakProgramLanguage();
 
+// Leaves the names and descriptions of the toolkit's widget properties in English. Only
+// developer tools ever show them, yet the toolkit looks each one up in its catalog as a widget
+// kind is first used: over a thousand lookups before a translated window can show. Called once
+// the toolkit has started, as starting binds its catalogs.
+void KeepToolkitPropertyNamesUntranslated();
+
 }  // namespace afx::wx
