@@ -79,8 +79,10 @@ const char* TranslatedCount(const char* singular, const char* plural, unsigned l
 }
 
 std::string CatalogLanguage() {
-    // A loaded catalog answers the empty text with its header, which names its language.
-    const std::string header = ::gettext("");
+    // A loaded catalog answers the empty text with its header, which names its language. (Not
+    // written as a literal: the text extractor would take it for a message.)
+    static constexpr char kHeaderKey[] = "";
+    const std::string header = ::gettext(kHeaderKey);
     constexpr std::string_view kField = "Language: ";
     const size_t at = header.find(kField);
     if (at == std::string::npos) return "";
