@@ -3,6 +3,9 @@
 // drop-down box, an edit field with a spin button, ten buttons, six check boxes, eight texts,
 // four frames), each at its template place, in the same face size, centred and shown modally,
 // with nothing behind it: no icon, no port list, no stored settings, no styling of our own.
+// Given --follow-language, it takes the user's locale as the toolkit documents for a translated
+// program, so that the toolkit speaks the language as it does in the window: its labels stay
+// English, having no catalog.
 
 #include "platform/afx/resources.h"
 // wx after the framework's types: it defines TRUE and FALSE as macros.
@@ -16,6 +19,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uilocale.h>
 
 #include "resources/resource.h"
 
@@ -67,7 +71,10 @@ class BareDialog : public wxDialog {
 
 class BareApp : public wxApp {
   public:
-    bool OnInit() override { return true; }
+    bool OnInit() override {
+        if (argc > 1 && argv[1] == "--follow-language") wxUILocale::UseDefault();
+        return true;
+    }
     int OnRun() override {
         const afx::DialogTemplate* dialog = afx::FindDialogTemplate(IDD_TIMERCONFIG_DIALOG);
         if (dialog == nullptr) return 1;

@@ -3,7 +3,11 @@
 window's template by bench/bare_dialog.cpp): the time from launch to the window being mapped,
 and the peak resident memory, of each.
 
-Both run in turns on one private X display, in the order A B B A so that neither always goes
+In a translated language the bare dialog takes the locale (the toolkit then loads its own
+catalogs, as it does for the window), and a copy of the window that finds no catalog of its
+own runs beside them, to show what loading the window's catalog adds by itself.
+
+They run in turns on one private X display, in the order A B B A so that none always goes
 first, with the same environment: the accessibility bridge off, and a config home as a
 returning user has it (the last port in the store, no port map). The first round only warms
 the caches; the figures are medians of the rounds after it, each ratio the median of the
@@ -99,14 +103,46 @@ def run_once(command, env, watcher):
     return (mapped - start) * 1000.0, usage.ru_maxrss / 1024.0, cpu_ms
 
 
-def measure(language):
-    """The figures with the window (and the bare dialog) started in `language`: English, or a
-    locale whose catalogs the window loads (the toolkit's own for both)."""
-    programs = {"zelvora": [guikit.program_path()],
-                "bare dialog": [os.environ["ZELVORA_BARE_DIALOG_BIN"]]}
-    results = {name: [] for name in programs}
+def catalog_withheld_copy(folder):
+    """The window's program alone in `folder`: started from there, it finds no catalog of its
+    own (none beside it, none in ../share/locale), while the toolkit's catalogs stay."""
+    copy = os.path.join(folder, "zelvora")
+    shutil.copy2(guikit.program_path(), copy)
+    return copy
+
+
+def print_figures(language, results, ours, theirs):
+    median = {name: [statistics.median(figure) for figure in zip(*runs)]
+              for name, runs in results.items()}
+    # Each ratio is the median of the rounds' own ratios: the runs of a round share the
+    # machine's load of the moment, which drifts from round to round on a shared machine.
+    ratio = [statistics.median(z / b for z, b in zip(mine, other))
+             for mine, other in zip(zip(*results[ours]), zip(*results[theirs]))]
+    z, bare = median[ours], median[theirs]
+    print(f"in {language}: {ours} against {theirs}")
+    print(f"median of {ROUNDS} rounds   {ours[:18]:>18}  {theirs[:18]:>18}   ratio   target")
+    print(f"launch to mapped  {z[0]:15.1f} ms  {bare[0]:15.1f} ms   {ratio[0]:5.2f}   "
+          f"<= {TARGET_RATIO}")
+    print(f"peak resident     {z[1]:15.1f} MB  {bare[1]:15.1f} MB   {ratio[1]:5.2f}   "
+          f"<= {TARGET_RATIO}")
+    print(f"CPU until mapped  {z[2]:15.1f} ms  {bare[2]:15.1f} ms   {ratio[2]:5.2f}")
+
+
+def measure(language, translated):
+    """The figures with the window and the bare dialog started in `language`.
+
+    In English neither loads a catalog. In a translated language the window loads its own and
+    has the toolkit speak the language too; the bare dialog then takes the locale as a
+    translated program of the toolkit does, and a copy of the window that finds no catalog of
+    its own shows what loading the catalog itself costs."""
+    bare = [os.environ["ZELVORA_BARE_DIALOG_BIN"]] + (["--follow-language"] if translated else [])
+    programs = {"zelvora": [guikit.program_path()], "bare dialog": bare}
     display = guikit.VirtualDisplay()
     home = returning_user_home()
+    withheld = tempfile.mkdtemp(prefix="zelvora-bench-")
+    if translated:
+        programs["zelvora, no catalog"] = [catalog_withheld_copy(withheld)]
+    results = {name: [] for name in programs}
     env = dict(os.environ, DISPLAY=display.name, XDG_CONFIG_HOME=home, GTK_A11Y="none",
                NO_AT_BRIDGE="1", LC_ALL=language, LANGUAGE="",
                LOCPATH=os.environ.get("ZELVORA_TEST_LOCALES", ""))
@@ -125,27 +161,22 @@ def measure(language):
         watcher.close()
         display.close()
         shutil.rmtree(home, ignore_errors=True)
-    median = {name: [statistics.median(figure) for figure in zip(*runs)]
-              for name, runs in results.items()}
-    # Each ratio is the median of the rounds' own ratios: the two runs of a round share the
-    # machine's load of the moment, which drifts from round to round on a shared machine.
-    ratio = [statistics.median(z / b for z, b in zip(ours, theirs))
-             for ours, theirs in zip(zip(*results["zelvora"]), zip(*results["bare dialog"]))]
-    z, bare = median["zelvora"], median["bare dialog"]
-    print(f"in {language}")
-    print(f"median of {ROUNDS} rounds  zelvora    bare dialog   ratio   target")
-    print(f"launch to mapped  {z[0]:7.1f} ms  {bare[0]:7.1f} ms    {ratio[0]:5.2f}   "
-          f"<= {TARGET_RATIO}")
-    print(f"peak resident     {z[1]:7.1f} MB  {bare[1]:7.1f} MB    {ratio[1]:5.2f}   "
-          f"<= {TARGET_RATIO}")
-    print(f"CPU until mapped  {z[2]:7.1f} ms  {bare[2]:7.1f} ms    {ratio[2]:5.2f}")
+        shutil.rmtree(withheld, ignore_errors=True)
+    print_figures(language, results, "zelvora", "bare dialog")
+    if translated:
+        print_figures(language, results, "zelvora", "zelvora, no catalog")
 
 
 def main():
-    measure("C.UTF-8")
-    # With a catalog loaded, when the build has made the German locale for its tests.
-    if os.path.isdir(os.path.join(os.environ.get("ZELVORA_TEST_LOCALES", ""), "de_DE.UTF-8")):
-        measure("de_DE.UTF-8")
+    measure("C.UTF-8", translated=False)
+    # With a catalog loaded, when the build has made the German locale for its tests, and the
+    # catalogs are not installed system-wide, where a copy of the window would find them.
+    locales = os.environ.get("ZELVORA_TEST_LOCALES", "")
+    if os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
+        if os.path.exists("/usr/share/locale/de/LC_MESSAGES/zelvora.mo"):
+            print("in de_DE.UTF-8: not measured, the catalogs are installed system-wide")
+        else:
+            measure("de_DE.UTF-8", translated=True)
 
 
 if __name__ == "__main__":
