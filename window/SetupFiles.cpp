@@ -3,14 +3,15 @@
 // `zelvora-cli apply` does, once the user has seen what it changes and agreed. The file, its
 // rules and the words about changes are the link's, so the two programs never disagree.
 
-#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "link/settings_json.h"
 #include "link/setup_changes.h"
 #include "link/stored_port.h"
+#include "platform/afx/store_file.h"
 #include "platform/basics/shown_text.h"
 #include "platform/basics/translation.h"
 #include "window/TimerConfigDlg.h"
@@ -42,24 +44,32 @@ CString Joined(const std::vector<std::string>& lines) {
     return CString(text);
 }
 
-// Writes the whole text, or says why it could not.
-std::string WriteWhole(const std::string& path, const std::string& text) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            close(fd);
-            return std::strerror(error);
+// The permission bits a new file gets from an open(O_CREAT, 0666): what the umask allows.
+// Read from the kernel's status, as setting the umask to learn it would change it under other
+// threads.
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
         }
-        written += static_cast<size_t>(n);
     }
-    // A full disk may show only now.
-    if (close(fd) != 0) return std::strerror(errno);
-    return "";
+    return 0644;
+}
+
+// Puts the whole text in place of the file's, or says why it could not. The old setup stays
+// whole until the new one is complete on disk: a save cut short by a full card or a power cut
+// at the track loses neither. A file saved over keeps its permissions; a device or a pipe is
+// not a setup, and is left as it is rather than replaced by a file.
+std::string WriteWhole(const std::string& path, const std::string& text) {
+    mode_t mode = NewFileMode();
+    if (struct stat old {}; ::stat(path.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode)) return std::strerror(EISDIR);
+        if (!S_ISREG(old.st_mode)) return _("It is not a regular file");
+        mode = old.st_mode & 0777;
+    }
+    if (afx::ReplaceStoreFile(path, text, mode)) return "";
+    return std::strerror(errno);
 }
 
 }  // namespace

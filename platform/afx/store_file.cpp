@@ -78,12 +78,15 @@ int MakeLockedTemp(const fs::path& folder, const std::string& prefix, std::strin
         Fd fd(::mkostemp(path.data(), O_CLOEXEC));
         if (fd.get() < 0) return -1;
         if (::flock(fd.get(), LOCK_EX) != 0) {
+            const int why = errno;
             ::unlink(path.c_str());
+            errno = why;
             return -1;
         }
         struct stat info {};
         if (::fstat(fd.get(), &info) == 0 && info.st_nlink > 0) return fd.release();
     }
+    errno = EAGAIN;  // swept away each time: other writers keep the folder busy
     return -1;
 }
 
@@ -116,7 +119,10 @@ fs::path StoreTarget(const fs::path& file) {
 
 bool ReplaceStoreFile(const fs::path& file, std::string_view text, mode_t mode) {
     const fs::path target = StoreTarget(file);
-    if (target.empty()) return false;
+    if (target.empty()) {
+        errno = ELOOP;
+        return false;
+    }
     const fs::path folder = target.parent_path();
     const std::string prefix = TempPrefix(target);
     SweepLeftovers(folder, prefix);
@@ -129,7 +135,9 @@ bool ReplaceStoreFile(const fs::path& file, std::string_view text, mode_t mode) 
                          WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
                          ::rename(temp.c_str(), target.c_str()) == 0;
     if (!written) {
+        const int why = errno;
         ::unlink(temp.c_str());
+        errno = why;
         return false;
     }
     // The content is on disk (fsync) and in place: a late close error changes neither.

@@ -22,7 +22,8 @@ namespace afx {
 std::filesystem::path StoreTarget(const std::filesystem::path& file);
 
 // Writes `text` as the new content of `file` (through its links), with `mode`'s permission
-// bits. The target's folder must exist. Returns false, leaving the old file, on any failure.
+// bits. The target's folder must exist. Returns false, leaving the old file, on any failure,
+// with errno saying why.
 bool ReplaceStoreFile(const std::filesystem::path& file, std::string_view text, mode_t mode);
 
 }  // namespace afx

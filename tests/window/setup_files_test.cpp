@@ -2,7 +2,12 @@
 // prints, and Open Setup tells and sends what `zelvora-cli apply` would, in the same words.
 // Each check holds the window against zelvora-cli run on the same simulated timer.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -306,6 +311,83 @@ TEST_F(SetupFiles, ASaveThatCannotBeWrittenSaysWhy) {
               std::vector<std::string>{"The setup could not be saved to " + file.string() +
                                        ".\r\n" + std::strerror(ENOENT) + "."});
     EXPECT_FALSE(fs::exists(file));
+}
+
+// While alive, files may grow to `bytes` and no further: a write past it fails (EFBIG)
+// instead of ending the process, as a full card ends a write.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limited{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*previousSignal_)(int);
+};
+
+TEST_F(SetupFiles, ASaveCutShortLeavesTheSetupSavedBeforeWholeAndSaysWhy) {
+    StartTimer();
+    fs::create_directories(Folder());
+    const fs::path earlier = Folder() / "earlier.json";
+    const fs::path file = Folder() / "race.json";
+    AfterConnect([&](HeadlessDialog& window) {
+        Save(window, earlier);  // the store now names the folder: saving again rewrites it alike
+        fs::copy_file(earlier, file);
+        const uintmax_t storeSize = fs::file_size(StorePath());
+        ASSERT_GT(fs::file_size(file), storeSize);
+        const FileSizeLimit fullCard(storeSize);
+        Save(window, file);
+    });
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"The setup could not be saved to " + file.string() +
+                                       ".\r\n" + std::strerror(EFBIG) + "."});
+    EXPECT_EQ(test_support::ReadFile(file), test_support::ReadFile(earlier));
+    // Nothing is left behind beside it.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"earlier.json", "race.json"}));
+}
+
+TEST_F(SetupFiles, ASaveKeepsTheModeOfTheFileItReplacesAndGivesANewOneWhatTheUmaskAllows) {
+    StartTimer();
+    fs::create_directories(Folder());
+    const fs::path kept = Folder() / "kept.json";
+    const fs::path made = Folder() / "made.json";
+    test_support::WriteFile(kept, "{}\n");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t previousMask = umask(027);
+    AfterConnect([&](HeadlessDialog& window) {
+        Save(window, kept);
+        Save(window, made);
+    });
+    umask(previousMask);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_NE(test_support::ReadFile(kept).find("\"timeout\""), std::string::npos);
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms(0640));
+}
+
+TEST_F(SetupFiles, APipeChosenAsTheFileIsLeftAsItIs) {
+    StartTimer();
+    fs::create_directories(Folder());
+    const fs::path pipe = Folder() / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    AfterConnect([&](HeadlessDialog& window) { Save(window, pipe); });
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"The setup could not be saved to " + pipe.string() +
+                                       ".\r\nIt is not a regular file."});
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(SetupFiles, ASettingTheTimerDidNotTellIsLeftOutOfTheSavedSetupAndNamed) {

@@ -1,9 +1,8 @@
 #include "platform/afx/wx/toolkit_language.h"
 
+#include <libintl.h>
 #include <wx/arrstr.h>
 #include <wx/translation.h>
-
-#include <libintl.h>
 
 #include <string>
 
