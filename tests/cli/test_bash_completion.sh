@@ -11,7 +11,8 @@ sim=$(realpath "${2:?}")
 script=$(realpath "${3:?}")
 
 scratch=$(mktemp -d /tmp/zelvora-completion.XXXXXX)
-trap '[ -z "${SIM_PID:-}" ] || kill "$SIM_PID" 2>/dev/null; rm -rf "$scratch"' EXIT
+sim_pid=
+trap '[ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME=$scratch/config
 ports=$XDG_CONFIG_HOME/zelvora/ports
 mkdir -p "$ports"
@@ -19,6 +20,9 @@ mkdir -p "$ports"
 for ((n = 1; n <= 255; n++)); do ln -s "$scratch/absent/COM$n" "$ports/COM$n"; done
 
 coproc SIM { exec "$sim" --fast --port "Finish Line"; }
+# Kept apart: bash unsets SIM_PID as soon as it reaps the coprocess, which may come between a
+# kill and the wait for it.
+sim_pid=${SIM_PID:-}
 read -r -t 30 ready <&"${SIM[0]}" || { echo "FAILED: the simulator did not start" >&2; exit 1; }
 device=${ready##* }
 ln -sfn "$device" "$ports/COM40"
@@ -73,7 +77,7 @@ cd "$scratch" || exit 1
 check "race-day.json" apply ra
 check "race-day.json" --trace ra
 
-kill "$SIM_PID"
-wait "$SIM_PID" 2>/dev/null
-SIM_PID=
+kill "$sim_pid"
+wait "$sim_pid" 2>/dev/null
+sim_pid=
 [ "$failures" -eq 0 ]
