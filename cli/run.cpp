@@ -28,6 +28,12 @@ namespace {
 
 using timerlink::Change;
 
+// A device path given as the port is taken as it is; any other name may be in the user's port
+// map.
+bool IsDevicePath(const std::string& port) {
+    return port.find('/') != std::string::npos;
+}
+
 // A warning goes on with the run: it says what was passed over and why.
 void Warn(std::ostream& err, const std::string& text) {
     err << "zelvora-cli: " << _("warning: ") << basics::ShownText(text) << '\n';
@@ -320,7 +326,7 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
     // Every name this run looks up sees the port map as it was read here, once; a device path
     // given as the port needs no map at all.
     std::optional<comm::PortMapReading> portMap;
-    if (arguments.port.find('/') == std::string::npos) portMap.emplace();
+    if (!IsDevicePath(arguments.port)) portMap.emplace();
     if (arguments.command == Command::Ports) {
         CheckPortMap(err);
         return ListPorts(arguments, out, err);
@@ -331,8 +337,7 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& err,
         const std::variant<std::string, int> found = FoundPort(err, stop);
         if (const int* status = std::get_if<int>(&found)) return *status;
         port = std::get<std::string>(found);
-    } else if (port.find('/') == std::string::npos) {
-        // A device path is taken as it is; any other name may be the user's own.
+    } else if (!IsDevicePath(port)) {
         CheckPortMap(err);
     }
     if (port.empty()) {
